@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_job.h"
+#include "batch/video_download.h"
 #include "batch/video_file_name.h"
 #include "batch/window_controls.h"
 #include "demo/demo_site.h"

@@ -6,7 +6,6 @@
 #include "app/window_layout.h"
 #include "batch/site_host.h"
 #include "batch/window_controls.h"
-#include "web/web_request.h"
 
 namespace zorvika {
 
@@ -31,9 +30,9 @@ void MainWindow::OnClicked(const Text& button) {
     // The job disables the button itself as its first steps; a second click
     // that arrives before then is ignored, so one job runs at a time.
     if (worker_.Running()) return;
-    stopRequested_ = false;
+    jobStop_ = std::stop_source();
     BatchContext context = jobContext_;
-    context.stopRequested = &stopRequested_;
+    context.stop = jobStop_.get_token();
     worker_.Start([this, context] { RunBatch(*window_, context); });
   } else if (button == kAboutButton) {
     ShowAboutWindow();
@@ -45,10 +44,8 @@ void MainWindow::StopJob() {
     worker_.Join();
     return;
   }
-  stopRequested_ = true;
-  // Aborted again while waiting: a transfer the job opened just before it saw
-  // the flag is cut short too.
-  worker_.Join([] { AbortAllTransfers(); });
+  jobStop_.request_stop();
+  worker_.Join();
 }
 
 }  // namespace zorvika

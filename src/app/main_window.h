@@ -3,8 +3,8 @@
 // button opens the About window. Closing the window stops a running job.
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <stop_token>
 
 #include "app/toolkit.h"
 #include "app/worker_thread.h"
@@ -19,9 +19,10 @@ BatchContext DefaultBatchContext();
 
 class MainWindow {
  public:
-  // Builds the window from its layout and shows it, not modal. Each job started
-  // by "解析并下载" runs RunBatch with `jobContext`, whose stopRequested is
-  // replaced by the window's own flag; 标签1 shows jobContext.siteHost.
+  // Builds the window from its layout and shows it; the caller goes on at once
+  // while the window stays up. Each job started by "解析并下载" runs RunBatch
+  // with `jobContext`, its stop token replaced by one the window fires when it
+  // closes; 标签1 shows jobContext.siteHost.
   explicit MainWindow(BatchContext jobContext);
   // Stops a running job as closing does, then destroys the window.
   ~MainWindow();
@@ -35,12 +36,12 @@ class MainWindow {
 
  private:
   void OnClicked(const Text& button);
-  // Asks a running job to stop, aborts its transfer and waits for it while the
-  // window keeps handling events (the job may be waiting on a control call).
+  // Tells a running job to stop and waits for it while the window keeps
+  // handling events (the job may be waiting on a control call).
   void StopJob();
 
   BatchContext jobContext_;
-  std::atomic<bool> stopRequested_{false};
+  std::stop_source jobStop_;  // a fresh one for every job
   std::unique_ptr<ToolkitWindow> window_;
   WorkerThread worker_;  // declared last: joined before the window goes
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "batch/batch_job.h"
 
 namespace zorvika {
 namespace {

@@ -15,6 +15,9 @@ struct TimeOfDay {
 // One reading of the local clock.
 TimeOfDay LocalTimeOfDay();
 
+// The local time of day as "HH:MM:SS " (9 bytes), from one reading of the clock.
+Text ClockStamp();
+
 // Two digits each, joined by ":", then one space.
 // ClockStampAt({9, 5, 3}) == "09:05:03 "; ClockStampAt({0, 0, 0}) == "00:00:00 ".
 Text ClockStampAt(const TimeOfDay& time);

@@ -1,17 +1,17 @@
-// DownloadRows: every row of the result list, one after the other, fetched with
-// a bounded number of requests and stored through a temporary file.
+// DownloadRows: every row of the result list, one after the other, each video
+// requested a bounded number of times and written into a temporary file of its
+// page folder as it arrives.
+#include "batch/video_download.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
-#include <utility>
 
-#include "batch/atomic_file_write.h"
-#include "batch/batch_job.h"
-#include "batch/stop_request.h"
+#include "batch/job_stop.h"
 #include "batch/video_file_name.h"
-#include "web/web_request.h"
+#include "batch/video_file_sink.h"
+#include "web/fetch.h"
 
 namespace zorvika {
 namespace {
@@ -22,92 +22,84 @@ const Text kDownloadFailed("\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC");  // 下载失败
 const Text kSaveFailed("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");      // 保存失败
 
 // The smallest body taken as a video: 200000 bytes are taken, 199999 are not.
-constexpr std::size_t kMinVideoBytes = 200000;
+constexpr std::uint64_t kMinVideoBytes = 200000;
 
 // The status cell's progress is updated at most this often.
 constexpr std::chrono::milliseconds kProgressInterval(100);
 
-// One request of a video: the body, and whether all the bytes the server
-// announced arrived (a transfer cut short is not a video).
-struct Attempt {
-  Bytes body;
-  bool complete = false;
+// One row's video: where it goes and where it comes from.
+struct RowVideo {
+  int row = 0;
+  Text address;
+  std::filesystem::path pageFolder;
+  std::filesystem::path fileName;
 };
 
-Attempt RequestVideo(WindowControls& controls, int row, const Text& address, const BatchContext& context) {
-  std::int64_t announced = -1;
-  bool reportedOnce = false;
-  std::chrono::steady_clock::time_point lastReport;
-  TransferObserver observer = [&](std::int64_t received, std::int64_t expected) {
-    if (StopRequested(context)) return false;
-    if (expected > 0) announced = expected;
+// Shows the transfer's progress in the row's status cell, at most every
+// kProgressInterval. It runs inside the transfer, where a stop must not unwind:
+// the transfer itself ends at its next progress check.
+TransferObserver ProgressInStatusCell(StoppableControls& controls, int row) {
+  return [&controls, row, lastReport = std::chrono::steady_clock::time_point(), reported = false](
+             std::int64_t received, std::int64_t expected) mutable {
     const auto now = std::chrono::steady_clock::now();
-    if (!reportedOnce || now - lastReport >= kProgressInterval) {
+    if (reported && now - lastReport < kProgressInterval) return;
+    reported = true;
+    lastReport = now;
+    try {
       controls.SetCellProgress(kResultList, row, kStatusColumn, received, expected);
-      reportedOnce = true;
-      lastReport = now;
+    } catch (const JobStopped&) {
     }
-    return !StopRequested(context);
   };
-  Attempt attempt;
-  attempt.body = WebRequest(address, 0, Text(), nullptr, nullptr, nullptr, nullptr, false, nullptr, Text(), true,
-                            true, observer);
-  attempt.complete = announced < 0 || attempt.body.size() >= static_cast<std::size_t>(announced);
-  return attempt;
 }
 
-enum class FetchOutcome { kTaken, kUsedUp, kStopped };
+// Whether a response is the video: the transfer completed and the body is
+// large enough.
+bool TakenAsVideo(const FetchResponse& response, std::uint64_t bodyBytes) {
+  return response.outcome == TransferOutcome::kComplete && bodyBytes >= kMinVideoBytes;
+}
 
-// Requests the video until a complete body of at least kMinVideoBytes arrives,
-// at most retryPauses.size() + 1 times, pausing between the requests.
-FetchOutcome FetchVideo(WindowControls& controls, int row, const Text& address, const BatchContext& context,
-                        Bytes& video) {
-  const std::size_t maxRequests = context.retryPauses.size() + 1;
-  for (std::size_t request = 0; request < maxRequests; ++request) {
-    if (request > 0 && !PauseUnlessStopped(context.retryPauses[request - 1], context)) return FetchOutcome::kStopped;
-    if (StopRequested(context)) return FetchOutcome::kStopped;
-    Attempt attempt = RequestVideo(controls, row, address, context);
-    if (StopRequested(context)) return FetchOutcome::kStopped;
-    if (attempt.complete && attempt.body.size() >= kMinVideoBytes) {
-      video = std::move(attempt.body);
-      return FetchOutcome::kTaken;
-    }
+// Requests the video until it is taken, at most retryPauses.size() + 1 times,
+// pausing between the requests; returns the row's final status.
+Text DownloadVideo(StoppableControls& controls, const RowVideo& video, const BatchContext& context) {
+  VideoFileSink sink(video.pageFolder);
+  FetchRequest request;
+  request.url = video.address;
+  request.stop = context.stop;
+  request.observer = ProgressInStatusCell(controls, video.row);
+  request.sink = &sink;
+  request.limits = context.limits;
+
+  for (std::size_t attempt = 0; attempt <= context.retryPauses.size(); ++attempt) {
+    if (attempt > 0 && !PauseUnlessStopped(context.retryPauses[attempt - 1], context.stop)) break;
+    const FetchResponse response = Fetch(request);
+    if (sink.saveFailed()) return kSaveFailed;
+    if (TakenAsVideo(response, sink.size())) return sink.CommitAs(video.fileName) ? kDownloaded : kSaveFailed;
+    sink.Discard();
   }
-  return FetchOutcome::kUsedUp;
+  return kDownloadFailed;
 }
 
-// Creates the whole folder chain and stores the video under its title.
-bool SaveVideo(const Text& pageNumber, const Text& title, const Bytes& video, const BatchContext& context) {
-  const std::filesystem::path folder = PageFolder(context.programDirectory, pageNumber);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!std::filesystem::is_directory(folder, error)) return false;
-  return WriteFileAtomically(folder / PathFromUtf8(VideoFileName(title)), video);
+void DownloadAllRows(StoppableControls& controls, const Text& pageNumber, const BatchContext& context) {
+  const std::filesystem::path pageFolder = PageFolder(context.programDirectory, pageNumber);
+  const int rowCount = controls.RowCount(kResultList);
+  for (int row = 0; row < rowCount; ++row) {
+    RowVideo video;
+    video.row = row;
+    video.pageFolder = pageFolder;
+    video.fileName = PathFromUtf8(VideoFileName(controls.GetCellText(kResultList, row, kTitleColumn)));
+    video.address = controls.GetCellText(kResultList, row, kAddressColumn);
+    controls.SetCellText(kResultList, row, kStatusColumn, kDownloading);
+    controls.SetCellText(kResultList, row, kStatusColumn, DownloadVideo(controls, video, context));
+  }
 }
 
 }  // namespace
 
 void DownloadRows(WindowControls& controls, const Text& pageNumber, const BatchContext& context) {
-  if (StopRequested(context)) return;
-  const int rowCount = controls.RowCount(kResultList);
-  for (int row = 0; row < rowCount; ++row) {
-    if (StopRequested(context)) return;
-    const Text title = controls.GetCellText(kResultList, row, kTitleColumn);
-    if (StopRequested(context)) return;
-    const Text address = controls.GetCellText(kResultList, row, kAddressColumn);
-    if (StopRequested(context)) return;
-    controls.SetCellText(kResultList, row, kStatusColumn, kDownloading);
-
-    Bytes video;
-    const FetchOutcome outcome = FetchVideo(controls, row, address, context, video);
-    if (outcome == FetchOutcome::kStopped) return;
-    Text status = kDownloadFailed;
-    if (outcome == FetchOutcome::kTaken) {
-      status = SaveVideo(pageNumber, title, video, context) ? kDownloaded : kSaveFailed;
-      video = Bytes();  // the next row's video may be as large as this one
-    }
-    if (StopRequested(context)) return;
-    controls.SetCellText(kResultList, row, kStatusColumn, status);
+  StoppableControls guarded(controls, context.stop);
+  try {
+    DownloadAllRows(guarded, pageNumber, context);
+  } catch (const JobStopped&) {
   }
 }
 

@@ -1,14 +1,12 @@
 // The HTTP exchange over libcurl (the Linux backend of http_transport.h).
 //
-// One process-wide runtime holds what outlives a call, as the operating system's
-// HTTP library would: the cookie store, the DNS cache and TLS sessions (curl share
-// objects, locked per kind of data), and a pool of easy handles whose connection
-// caches keep connections to a host open from one call to the next.
+// One process-wide runtime holds what outlives a call: the cookie store, the DNS
+// cache and TLS sessions (curl share objects, locked per kind of data), and a
+// pool of easy handles whose connection caches keep connections to a host open
+// from one call to the next.
 #include <curl/curl.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,26 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "web/http_rules.h"
 #include "web/http_transport.h"
 
 namespace zorvika {
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 60;
-// A transfer that receives less than one byte a second for this long is failed.
-constexpr long kStallSeconds = 30;
-constexpr long kMaxRedirects = 20;
-// Reservation from Content-Length is capped so a lying server cannot make us
-// claim absurd amounts up front; larger bodies still arrive, growing as they come.
-constexpr curl_off_t kMaxBodyReservation = curl_off_t{1} << 31;
-// A response head longer than this is not kept (the web request keeps 4999 bytes at most).
-constexpr std::size_t kMaxHeadBytes = 1 << 20;
 constexpr std::size_t kIdleHandlesKept = 4;
 // Fewer, larger pieces per video: curl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 256 * 1024;
-// Bodies announced at this size or more are asked to sit on huge pages.
-constexpr std::size_t kHugePageThreshold = 8u << 20;
 
 // ---------------------------------------------------------------------------
 // Process-wide runtime
@@ -116,15 +104,6 @@ struct CurlRuntime {
   LockedShare withCookieStore{true};
   LockedShare withoutCookies{false};
   HandlePool handles;
-  std::atomic<std::uint64_t> abortGeneration{0};
-
-  std::mutex trustMutex;
-  std::string trustedCertificateFile;  // empty: curl's built-in bundle
-
-  std::string TrustedCertificateFile() {
-    std::lock_guard<std::mutex> lock(trustMutex);
-    return trustedCertificateFile;
-  }
 };
 
 // Created on first use (thread-safe) and kept for the life of the process: a
@@ -137,131 +116,49 @@ CurlRuntime& Runtime() {
 // ---------------------------------------------------------------------------
 // One exchange
 
-// What the callbacks collect while curl runs one exchange.
+// What the callbacks share while curl runs one exchange.
 struct TransferState {
   CURL* handle = nullptr;
-  std::uint64_t generation = 0;
-  const TransferObserver* observer = nullptr;
-
-  Bytes body;                     // body of the response whose head came last
-  bool bodySized = false;         // reservation done for that body
-  std::int64_t expected = -1;     // its Content-Length, -1 when not given
-
-  std::string head;               // head being received
-  bool headComplete = false;      // `head` ended with its empty line
-  bool headTooLong = false;
-  std::optional<std::string> lastCompleteHead;
+  const HttpExchangeRequest* request = nullptr;
+  ResponseHeads heads;
+  std::int64_t received = 0;   // body bytes of the current response
+  std::int64_t expected = -1;  // its announced length, -1 when not given
+  bool stopped = false;        // the stop token ended the transfer
 };
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-// Header lines of every response pass here (redirects, 100 Continue, trailers).
-// Each status line starts a new head; the last complete head is kept, each line
-// ending in CR LF whatever the server used.
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* userdata) {
   auto& state = *static_cast<TransferState*>(userdata);
   const size_t length = size * count;
-  std::string_view line(data, length);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-    line.remove_suffix(1);
-  }
-
-  const bool statusLine = StartsWith(line, "HTTP/");
-  if (state.headComplete && !statusLine) {
-    return length;  // trailer after a chunked body: not part of the head
-  }
-  if (statusLine) {
-    state.head.clear();
-    state.headComplete = false;
-    state.headTooLong = false;
-    state.body.clear();  // whatever came before belonged to an earlier response
-    state.bodySized = false;
-    state.expected = -1;
-  }
-
-  if (!state.headTooLong) {
-    state.head.append(line);
-    state.head.append("\r\n");
-    state.headTooLong = state.head.size() > kMaxHeadBytes;
-  }
-  if (line.empty()) {
-    state.headComplete = true;
-    if (state.headTooLong) {
-      state.lastCompleteHead.reset();
-    } else {
-      state.lastCompleteHead = state.head;
-    }
+  if (state.heads.Take(std::string_view(data, length)) == ResponseHeads::LineKind::kHeadComplete) {
     curl_off_t contentLength = -1;
-    if (curl_easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
-      state.expected = contentLength;
-    }
+    curl_easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+    state.received = 0;
+    state.expected = contentLength;
+    state.request->sink->BeginResponse(state.expected);
   }
   return length;
-}
-
-// Asks the kernel to back a large body buffer with huge pages: filling it then
-// takes a few hundred page faults instead of tens of thousands.
-void PreferHugePages(Bytes& buffer) {
-  constexpr std::uintptr_t kPage = 4096;
-  if (buffer.capacity() < kHugePageThreshold) {
-    return;
-  }
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t alignedBegin = (begin + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t alignedEnd = (begin + buffer.capacity()) & ~(kPage - 1);
-  if (alignedEnd > alignedBegin) {
-    madvise(reinterpret_cast<void*>(alignedBegin), alignedEnd - alignedBegin, MADV_HUGEPAGE);
-  }
 }
 
 size_t OnBodyData(char* data, size_t size, size_t count, void* userdata) {
   auto& state = *static_cast<TransferState*>(userdata);
   const size_t length = size * count;
-  if (!state.bodySized) {
-    state.bodySized = true;
-    if (state.expected > 0) {
-      state.body.reserve(static_cast<size_t>(std::min<curl_off_t>(state.expected, kMaxBodyReservation)));
-      PreferHugePages(state.body);
-    }
+  if (!state.request->sink->Append(reinterpret_cast<const unsigned char*>(data), length)) {
+    return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
   }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-  state.body.insert(state.body.end(), bytes, bytes + length);
+  state.received += static_cast<std::int64_t>(length);
   return length;
 }
 
 // Called by curl at least once a second, also while nothing arrives. A non-zero
-// return ends the transfer as a failure.
+// return ends the transfer.
 int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& state = *static_cast<TransferState*>(userdata);
-  if (Runtime().abortGeneration.load() != state.generation) {
+  if (state.request->stop.stop_requested()) {
+    state.stopped = true;
     return 1;
   }
-  if (*state.observer && !(*state.observer)(static_cast<std::int64_t>(state.body.size()), state.expected)) {
-    return 1;
-  }
+  if (state.request->observer) state.request->observer(state.received, state.expected);
   return 0;
-}
-
-// Bytes a request line cannot carry as they are (controls, space, DEL and the
-// bytes of two-byte characters) are written as %xx. curl does so for some of them
-// in the path only, and with lower-case digits, which we follow.
-std::string EscapeUnsafeBytes(std::string_view target) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(target.size());
-  for (const char c : target) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0x0F];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
 }
 
 struct UrlDeleter {
@@ -279,7 +176,7 @@ UrlHandle BuildAddress(const HttpExchangeRequest& request) {
   if (!url) {
     return nullptr;
   }
-  const std::string target = EscapeUnsafeBytes(request.path);
+  const std::string& target = request.target;
   const size_t question = target.find('?');
   const std::string path = target.substr(0, question);
   bool ok = curl_url_set(url.get(), CURLUPART_SCHEME, request.secure ? "https" : "http", 0) == CURLUE_OK &&
@@ -349,22 +246,15 @@ HeaderList HeaderLinesFor(const std::string& block) {
   return HeaderList(lines);
 }
 
-// Verb and body. POST always carries a body (maybe empty: "Content-Length: 0");
-// PUT, OPTIONS, DELETE, TRACE and CONNECT carry one when it is not empty. HEAD
-// goes without: curl cannot send a body with HEAD and still expect a response
-// that has none.
+// Verb and body, as the request holds them. curl sends HEAD only with NOBODY,
+// and GET and POST through their own switches.
 void SetVerbAndBody(CURL* handle, const HttpExchangeRequest& request) {
-  const bool isGet = request.verb == "GET";
-  const bool isHead = request.verb == "HEAD";
-  const bool isPost = request.verb == "POST";
-  const bool hasBody = request.body.has_value() && !isHead && (isPost || !request.body->empty());
-
-  if (isHead) {
+  if (request.verb == "HEAD") {
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  } else if (!isGet && !isPost) {
+  } else if (request.verb != "GET" && request.verb != "POST") {
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   }
-  if (hasBody) {
+  if (request.body) {
     const char* bytes = request.body->empty() ? "" : reinterpret_cast<const char*>(request.body->data());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, bytes);
@@ -389,27 +279,26 @@ void SetCookieStore(CURL* handle, CurlRuntime& runtime, bool noCookies) {
 }
 
 // What is fetched and how: the address as built, HTTP/1.1, redirects within http
-// and https, the time-outs, TLS verified.
-void SetTransferRules(CURL* handle, CurlRuntime& runtime, CURLU* url, bool noRedirect) {
+// and https, the time limits, TLS verified.
+void SetTransferRules(CURL* handle, CURLU* url, const HttpExchangeRequest& request) {
   curl_easy_setopt(handle, CURLOPT_CURLU, url);
   curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
   curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
 
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.limits.connect.count()));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.limits.lowSpeedBytesPerSecond));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedWindow.count()));
 
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string trusted = runtime.TrustedCertificateFile();
-  if (!trusted.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, trusted.c_str());  // copied by curl
+  if (!request.trustedCertificateFile.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, request.trustedCertificateFile.c_str());  // copied by curl
   }
 }
 
@@ -424,12 +313,45 @@ void SetCallbacks(CURL* handle, TransferState& state) {
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
+// How the exchange ended, from curl's result code. curl reports both the
+// connect limit and the low-speed limit as a time-out; which one fired shows in
+// whether a connection was made.
+TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
+  switch (code) {
+    case CURLE_OK:
+      return TransferOutcome::kComplete;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return state.stopped ? TransferOutcome::kAborted : TransferOutcome::kFailed;
+    case CURLE_WRITE_ERROR:
+      return TransferOutcome::kWriteFailed;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransferOutcome::kRefused;
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t connected = 0;
+      curl_easy_getinfo(state.handle, CURLINFO_CONNECT_TIME_T, &connected);
+      return connected > 0 ? TransferOutcome::kStalled : TransferOutcome::kTimedOut;
+    }
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+      return TransferOutcome::kCutShort;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return TransferOutcome::kTooManyRedirects;
+    default:
+      return TransferOutcome::kFailed;
+  }
+}
+
 }  // namespace
 
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
   CurlRuntime& runtime = Runtime();
-  if (!runtime.initialized) {
+  if (!runtime.initialized || request.sink == nullptr) {
     return result;
   }
   const UrlHandle url = BuildAddress(request);
@@ -445,24 +367,22 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
 
   TransferState state;
   state.handle = handle;
-  state.generation = runtime.abortGeneration.load();
-  state.observer = &request.observer;
+  state.request = &request;
 
   SetCookieStore(handle, runtime, request.noCookies);
-  SetTransferRules(handle, runtime, url.get(), request.noRedirect);
+  SetTransferRules(handle, url.get(), request);
   SetProxy(handle, request);
-  // An agent taken from a whole block can hold line breaks; a header value cannot.
-  const std::string agent = request.agent.substr(0, request.agent.find_first_of("\r\n"));
-  if (!agent.empty()) {
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+  if (!request.agent.empty()) {
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
   }
   const HeaderList headerLines = HeaderLinesFor(request.headerBlock);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines.get());
   SetVerbAndBody(handle, request);
   SetCallbacks(handle, state);
 
-  // Failures are not reported: what arrived is returned, as with any failed read.
-  curl_easy_perform(handle);
+  const CURLcode code = request.stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(handle);
+  state.stopped = state.stopped || request.stop.stop_requested();
+  result.outcome = OutcomeOf(code, state);
 
   // Nothing of this call stays reachable from the pooled handle.
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
@@ -472,17 +392,9 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
   runtime.handles.GiveBack(handle);
 
-  result.body = std::move(state.body);
-  result.headerBlock = std::move(state.lastCompleteHead);
+  result.headerBlock = state.heads.LastCompleteHead();
+  result.status = state.heads.LastStatus();
   return result;
-}
-
-void AbortAllHttpExchanges() { Runtime().abortGeneration.fetch_add(1); }
-
-void SetTrustedCertificateFile(const std::string& path) {
-  CurlRuntime& runtime = Runtime();
-  std::lock_guard<std::mutex> lock(runtime.trustMutex);
-  runtime.trustedCertificateFile = path;
 }
 
 }  // namespace zorvika

@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "batch/batch_job.h"
+#include "batch/video_download.h"
 #include "batch/memory_controls.h"
 #include "core/text.h"
 #include "core/text_printing.h"
@@ -83,13 +84,13 @@ class BatchTest : public ::testing::Test {
   }
 
   // The context of a job against `site`: pauses of 1 ms between the requests of
-  // a video, the stop flag of this fixture.
+  // a video, the stop token of this fixture.
   BatchContext Context(const demo::DemoSite& site) const {
     BatchContext context;
     context.siteHost = Text(site.HostPort());
     context.programDirectory = programDirectory;
     context.retryPauses.assign(4, std::chrono::milliseconds(1));
-    context.stopRequested = &stop;
+    context.stop = stop.get_token();
     return context;
   }
 
@@ -125,7 +126,7 @@ class BatchTest : public ::testing::Test {
 
   std::filesystem::path sandbox;
   std::filesystem::path programDirectory;
-  std::atomic<bool> stop{false};
+  std::stop_source stop;
   MemoryControls controls;
 };
 

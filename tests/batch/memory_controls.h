@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -45,8 +45,8 @@ class MemoryControls : public WindowControls {
   std::vector<std::string> calls;
   int listClears = 0;
 
-  // When set: counts the calls that begin while the flag is already up.
-  const std::atomic<bool>* stopFlag = nullptr;
+  // When set: counts the calls that begin after the token fired.
+  std::stop_token stopToken;
   int callsAfterStop = 0;
   // Runs inside every call, after its effect (a test may request a stop there).
   std::function<void(const std::string& operation)> onCall;
@@ -116,7 +116,7 @@ class MemoryControls : public WindowControls {
  private:
   void Begin(const std::string& operation, const Text& control, const Text& expectedControl = kResultList) {
     EXPECT_EQ(control, expectedControl) << operation;
-    if (stopFlag != nullptr && stopFlag->load()) ++callsAfterStop;
+    if (stopToken.stop_requested()) ++callsAfterStop;
     calls.push_back(operation);
   }
   void End(const std::string& operation) {

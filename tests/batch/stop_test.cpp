@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "batch/batch_fixture.h"
-#include "web/web_request.h"
 
 namespace zorvika::batchtest {
 namespace {
@@ -35,9 +34,9 @@ std::size_t BodyBytesSentFor(const demo::DemoSite& site, const std::string& path
 
 TEST_F(BatchTest, StopDuringATransferAbortsItAndLeavesNothing) {
   demo::DemoSite site({{1, {SlowVideo(), Video("later", 200000)}}});
-  controls.stopFlag = &stop;
+  controls.stopToken = stop.get_token();
   controls.onCall = [&](const std::string& operation) {
-    if (operation == "SetCellProgress" && controls.progress.back().received > 0) stop = true;
+    if (operation == "SetCellProgress" && controls.progress.back().received > 0) stop.request_stop();
   };
   RunJob(site, "1", "1");
 
@@ -48,9 +47,9 @@ TEST_F(BatchTest, StopDuringATransferAbortsItAndLeavesNothing) {
   EXPECT_EQ(BodyBytesSentFor(site, "/v/1/1"), 0u);
 }
 
-// The window closing from its own thread: the flag goes up and every transfer
-// is aborted. The aborted request is not repeated and nothing is written.
-TEST_F(BatchTest, StopFromAnotherThreadWithAbortAllTransfers) {
+// The window closing from its own thread: the token fires and the running
+// transfer ends. The aborted request is not repeated and nothing is written.
+TEST_F(BatchTest, StopFromAnotherThreadEndsTheRunningTransfer) {
   demo::DemoSite site({{1, {SlowVideo()}}});
   std::promise<void> transferRunning;
   bool signalled = false;
@@ -65,8 +64,7 @@ TEST_F(BatchTest, StopFromAnotherThreadWithAbortAllTransfers) {
   const BatchContext context = Context(site);
   std::thread worker([&] { RunBatch(controls, context); });
   transferRunning.get_future().wait();
-  stop = true;
-  AbortAllTransfers();
+  stop.request_stop();
   worker.join();
 
   EXPECT_TRUE(FilesOnDisk().empty());
@@ -85,7 +83,7 @@ TEST_F(BatchTest, StopEndsThePauseBetweenRequests) {
   std::thread worker([&] { RunBatch(controls, context); });
   while (site.Requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto stopped = std::chrono::steady_clock::now();
-  stop = true;
+  stop.request_stop();
   worker.join();
 
   // Far below the minute the pause would last.
@@ -112,12 +110,12 @@ TEST_F(BatchTest, StopDuringAnyControlCallEndsTheJobThere) {
     SCOPED_TRACE("stop during call " + std::to_string(stopAt));
     std::filesystem::remove_all(programDirectory);
     std::filesystem::create_directories(programDirectory);
-    stop = false;
+    stop = std::stop_source();
     controls = MemoryControls();
-    controls.stopFlag = &stop;
+    controls.stopToken = stop.get_token();
     int callsSoFar = 0;
     controls.onCall = [&](const std::string& operation) {
-      if (operation != "SetCellProgress" && ++callsSoFar == stopAt) stop = true;
+      if (operation != "SetCellProgress" && ++callsSoFar == stopAt) stop.request_stop();
     };
     RunJob(site, "1", "1");
 

@@ -1,0 +1,31 @@
+// What a batch job needs beyond the window's controls: where the site is, where
+// the videos go, how patiently a video is requested, and the token that stops it.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <stop_token>
+#include <vector>
+
+#include "core/text.h"
+#include "web/transfer.h"
+
+namespace zorvika {
+
+struct BatchContext {
+  // Host (or host:port) of the listing site.
+  Text siteHost;
+  // Videos go below programDirectory / "下载视频" / <page>.
+  std::filesystem::path programDirectory;
+  // Pauses between the requests of one video; their number + 1 is the bound on
+  // requests per row. Default: 0.5, 1, 2 and 4 seconds (five requests).
+  std::vector<std::chrono::milliseconds> retryPauses{std::chrono::milliseconds(500), std::chrono::milliseconds(1000),
+                                                     std::chrono::milliseconds(2000), std::chrono::milliseconds(4000)};
+  // Limits of every request of the job (tests shorten them).
+  TransferLimits limits;
+  // Once it fires, the job ends at once: a running transfer is aborted, a pause
+  // ends, nothing half-written stays and no further control call is made.
+  std::stop_token stop;
+};
+
+}  // namespace zorvika

@@ -1,0 +1,54 @@
+// A file written under a temporary name in the folder of its target and given
+// its final name only once it is complete, so that the final name never shows a
+// half-written file. The temporary names are recognisable, so that files left
+// behind by a process that died can be found and removed. Platform backend:
+// temporary_file_posix.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace zorvika {
+
+class TemporaryFile {
+ public:
+  // Creates a new, empty file named ".zorvika-<unique>.part" in `folder`, which
+  // must exist. IsOpen() tells whether that worked.
+  explicit TemporaryFile(const std::filesystem::path& folder);
+  // Removes the file unless it was committed.
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Appends bytes at the end; false when they could not all be written.
+  bool Write(const unsigned char* data, std::size_t size);
+  // Empties the file; false on failure.
+  bool Truncate();
+
+  // Flushes the bytes to the disk, closes the file and renames it over `target`
+  // (an earlier file of that name is replaced). On false the temporary file is
+  // gone and `target` is untouched.
+  // TemporaryFile file(folder); file.Write(...); file.CommitAs(folder / "a.mp4");
+  bool CommitAs(const std::filesystem::path& target);
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+  void Discard();
+
+  std::filesystem::path path_;
+  std::intptr_t handle_ = kNoHandle;  // the platform's file handle
+};
+
+// True for the names TemporaryFile gives: ".zorvika-<unique>.part".
+bool IsTemporaryFileName(const std::filesystem::path& name);
+
+// Removes the temporary files in `folder` whose writer has ended without
+// removing them (a crash, a kill, a power cut); those of a writer still running,
+// in this process or another, stay. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
+}  // namespace zorvika

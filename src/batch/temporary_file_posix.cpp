@@ -1,0 +1,105 @@
+// TemporaryFile on POSIX: the file is created exclusively, holds an exclusive
+// advisory lock (flock) for as long as its writer has it open, is flushed with
+// fsync before the rename, and the rename itself is flushed through the folder.
+// A temporary file whose lock can be taken has no writer any more: it is stale.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "batch/temporary_file.h"
+
+namespace zorvika {
+namespace {
+
+// A name no other writer picks: a random part drawn once per process and a counter.
+std::filesystem::path UniqueNameIn(const std::filesystem::path& folder) {
+  static const unsigned long long processPart =
+      (static_cast<unsigned long long>(std::random_device{}()) << 32) | std::random_device{}();
+  static std::atomic<unsigned long long> counter{0};
+  char name[64];
+  std::snprintf(name, sizeof name, ".zorvika-%016llx-%llu.part", processPart, counter++);
+  return folder / name;
+}
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// Makes a rename in `folder` last across a power cut.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const std::filesystem::path& folder) : path_(UniqueNameIn(folder)) {
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    ::unlink(path_.c_str());
+    return;
+  }
+  handle_ = fd;
+}
+
+TemporaryFile::~TemporaryFile() { Discard(); }
+
+void TemporaryFile::Discard() {
+  if (handle_ == kNoHandle) return;
+  ::unlink(path_.c_str());  // while still locked, so no one else takes it for stale
+  ::close(Fd(handle_));
+  handle_ = kNoHandle;
+}
+
+bool TemporaryFile::Write(const unsigned char* data, std::size_t size) {
+  if (handle_ == kNoHandle) return false;
+  while (size > 0) {
+    const ssize_t written = ::write(Fd(handle_), data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool TemporaryFile::Truncate() {
+  if (handle_ == kNoHandle) return false;
+  return ::ftruncate(Fd(handle_), 0) == 0 && ::lseek(Fd(handle_), 0, SEEK_SET) == 0;
+}
+
+bool TemporaryFile::CommitAs(const std::filesystem::path& target) {
+  if (handle_ == kNoHandle) return false;
+  if (::fsync(Fd(handle_)) != 0 || ::rename(path_.c_str(), target.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  ::close(Fd(handle_));
+  handle_ = kNoHandle;
+  SyncFolder(target.parent_path());
+  return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!IsTemporaryFileName(entry->path()) || !entry->is_regular_file(error)) continue;
+    const int fd = ::open(entry->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry->path().c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+}  // namespace zorvika

@@ -1,0 +1,7 @@
+#include "web/memory_advice.h"
+
+namespace zorvika {
+
+void PreferHugePages(void*, std::size_t) {}
+
+}  // namespace zorvika

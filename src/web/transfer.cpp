@@ -1,0 +1,48 @@
+#include "web/transfer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "web/memory_advice.h"
+
+namespace zorvika {
+namespace {
+
+// The most that an announced length reserves up front; a larger body still
+// arrives, the buffer growing as it comes.
+constexpr std::int64_t kMaxBodyReservation = std::int64_t{1} << 31;
+
+}  // namespace
+
+const char* TransferOutcomeName(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::kNotOpened: return "not opened";
+    case TransferOutcome::kComplete: return "complete";
+    case TransferOutcome::kRefused: return "refused";
+    case TransferOutcome::kTimedOut: return "timed out";
+    case TransferOutcome::kStalled: return "stalled";
+    case TransferOutcome::kCutShort: return "cut short";
+    case TransferOutcome::kTooManyRedirects: return "too many redirects";
+    case TransferOutcome::kAborted: return "aborted";
+    case TransferOutcome::kWriteFailed: return "write failed";
+    case TransferOutcome::kFailed: return "failed";
+  }
+  return "unknown";
+}
+
+void BytesSink::BeginResponse(std::int64_t expected) {
+  body_.clear();
+  if (expected > 0) {
+    body_.reserve(static_cast<std::size_t>(std::min(expected, kMaxBodyReservation)));
+    PreferHugePages(body_.data(), body_.capacity());
+  }
+}
+
+bool BytesSink::Append(const unsigned char* data, std::size_t size) {
+  body_.insert(body_.end(), data, data + size);
+  return true;
+}
+
+Bytes BytesSink::Take() { return std::exchange(body_, Bytes()); }
+
+}  // namespace zorvika
