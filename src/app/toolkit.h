@@ -51,12 +51,12 @@ class ToolkitSession {
   std::unique_ptr<State> state_;
 };
 
-// LoadWindow, not modal: builds the window from `layout`, shows it centred and
-// returns at once. The window closes on the user's request (close box, Esc) and
+// Builds the window from `layout`, shows it centred and returns at once, the
+// other windows staying usable. The window closes on the user's request (close box, Esc) and
 // is destroyed when the owner releases it.
 std::unique_ptr<ToolkitWindow> LoadWindow(const WindowLayout& layout, WindowEvents events);
 
-// LoadWindow, modal: builds the window from `layout` and shows it centred; every
+// Builds the window from `layout` and shows it centred, blocking the caller; every
 // other window of the program is disabled until it closes, and the call returns
 // only then, with the window destroyed and the others enabled again.
 void LoadModalWindow(const WindowLayout& layout, WindowEvents events);

@@ -23,9 +23,9 @@ Text ReplaceAll(const Text& text, const Text& needle, const Text& replacement) {
   return ReplaceText(text, needle, replacement, std::nullopt, std::nullopt, /*caseSensitive=*/true);
 }
 
-// The working text widened to UTF-16 as an automation call widens it, read as
-// the body of a single-quoted script string literal, passed through unescape and
-// narrowed to code page 936 again. Empty when the literal would not compile.
+// The working text widened from code page 936 to UTF-16, read as the body of a
+// single-quoted script string literal, passed through unescape and narrowed to
+// code page 936 again. Empty when the literal would not compile.
 Text ScriptResult(const Text& working) {
   const std::optional<std::u16string> literal = EvaluateStringLiteral(GbkToUtf16(working));
   if (!literal) return Text();
