@@ -76,6 +76,15 @@ std::optional<std::string> HeaderValue(std::string_view head, std::string_view n
   return std::nullopt;
 }
 
+bool EncodingNotRequested(std::string_view head, std::string_view requestHeaderBlock) {
+  const int statusClass = ParseStatusCode(head) / 100;
+  if (statusClass == 1 || statusClass == 3) return false;
+  const std::optional<std::string> encoding = HeaderValue(head, "Content-Encoding");
+  if (!encoding || encoding->empty() || EqualsIgnoringCase(*encoding, "identity")) return false;
+  // HeaderValue skips the first line of a head, so the block gets one in front.
+  return !HeaderValue("\r\n" + std::string(requestHeaderBlock), "Accept-Encoding").has_value();
+}
+
 ResponseHeads::LineKind ResponseHeads::Take(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
 

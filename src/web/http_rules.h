@@ -44,6 +44,13 @@ int ParseStatusCode(std::string_view head);
 // HeaderValue("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "content-length") == "5".
 std::optional<std::string> HeaderValue(std::string_view head, std::string_view name);
 
+// Whether a complete response head announces a content encoding that the
+// request did not offer: a Content-Encoding other than "identity" on a response
+// that carries the body (not 1xx or 3xx), when the request's header block has
+// no Accept-Encoding line. Its body would arrive encoded, so the exchange fails.
+// EncodingNotRequested("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n", "Referer: x") is true.
+bool EncodingNotRequested(std::string_view head, std::string_view requestHeaderBlock);
+
 // Follows the header lines of every response of one exchange (followed
 // redirects, interim "100 Continue" answers, trailers after a chunked body) and
 // keeps the head of the last response: its status line and header lines, each

@@ -124,12 +124,18 @@ struct TransferState {
   std::int64_t received = 0;   // body bytes of the current response
   std::int64_t expected = -1;  // its announced length, -1 when not given
   bool stopped = false;        // the stop token ended the transfer
+  bool encodingRefused = false;  // the response came in an encoding we did not ask for
 };
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* userdata) {
   auto& state = *static_cast<TransferState*>(userdata);
   const size_t length = size * count;
   if (state.heads.Take(std::string_view(data, length)) == ResponseHeads::LineKind::kHeadComplete) {
+    if (state.heads.LastCompleteHead() &&
+        EncodingNotRequested(*state.heads.LastCompleteHead(), state.request->headerBlock)) {
+      state.encodingRefused = true;
+      return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+    }
     curl_off_t contentLength = -1;
     curl_easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     state.received = 0;
@@ -323,7 +329,7 @@ TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
     case CURLE_ABORTED_BY_CALLBACK:
       return state.stopped ? TransferOutcome::kAborted : TransferOutcome::kFailed;
     case CURLE_WRITE_ERROR:
-      return TransferOutcome::kWriteFailed;
+      return state.encodingRefused ? TransferOutcome::kFailed : TransferOutcome::kWriteFailed;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
