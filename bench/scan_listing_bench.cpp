@@ -76,6 +76,23 @@ void BM_ScanListing(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanListing)->Unit(benchmark::kMillisecond);
 
+// A malformed page: 100,000 download markers (5 MB) and no data-text attribute
+// at all, so every pass is sent back to the same searches. Target: as fast per
+// byte as a well-formed page, far below a second.
+void BM_ScanListingWithoutTitles(benchmark::State& state) {
+  const std::string marker = "\xCF\xC2\xD4\xD8\xCA\xD3\xC6\xB5";  // 下载视频
+  std::string bytes = "<a href=\"/top\">top</a>";
+  while (bytes.size() < 5000000) bytes += "<li><b>" + marker + "</b><a href=\"/v/x\">go</a></li>\n";
+  const Text page(std::move(bytes));
+  std::size_t entries = 0;
+  for (auto _ : state) entries = ScanListing(page).size();
+  if (entries < 100000) state.SkipWithError("the page did not yield 100,000 entries");
+  state.counters["entries"] = static_cast<double>(entries);
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(page.length()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ScanListingWithoutTitles)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zorvika
 

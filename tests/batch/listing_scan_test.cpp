@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/text_ops.h"
 #include "core/text_printing.h"
+#include "extract/extraction.h"
 
 namespace zorvika {
 namespace {
@@ -113,6 +115,52 @@ TEST(ListingScanTest, HandsOverEachEntryInOrder) {
   EXPECT_EQ(Lines(received), Lines(ScanListing(page)));
   ASSERT_EQ(received.size(), 3u);
   EXPECT_EQ(received[2].sequence, 3);
+}
+
+
+// The scan written plainly over TextBetweenAt, every search from scratch: the
+// entries the remembering scan must give for every page.
+std::vector<ListingEntry> PlainScan(const Text& page) {
+  std::vector<ListingEntry> entries;
+  const int count = CountOccurrences(page, kMarker, false);
+  int pos = 0;
+  for (int sequence = 1; sequence <= count; ++sequence) {
+    pos = FindText(page, kMarker, pos, true);
+    const TextWithPosition title = TextBetweenAt(page, "data-text=\"", "\"", pos);
+    pos = title.position + 3;
+    entries.push_back({sequence, title.text, TextBetweenAt(page, "<a href=\"", "\"", pos).text});
+  }
+  return entries;
+}
+
+// Pages of random pieces: markers, attributes and anchors in both cases, quotes,
+// two-byte characters, and lead bytes whose second byte is a quote or starts a
+// marker, so that searches begin inside characters as well as on them.
+TEST(ListingScanTest, GivesThePlainScansEntriesForEveryPage) {
+  const std::vector<Text> pieces = {
+      kMarker, "data-text=\"", "DATA-TEXT=\"", "\"", "<a href=\"", "<A HREF=\"", "/v/1", "x ",
+      kCat,    "\x81\"",        "\x81" "data-text=\"", "\xB0" "<a href=\"", "\x81", "ata-text=\"", "\xC3\xA8\""};
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) bytes += pieces[random() % pieces.size()].bytes();
+    const Text page(std::move(bytes));
+    ASSERT_EQ(Lines(ScanListing(page)), Lines(PlainScan(page))) << "page: " << page.bytes();
+  }
+}
+
+// Markers without attributes send every pass back to the same searches; the
+// answers stay those of the plain scan (the time it takes is measured in
+// bench_scan_listing).
+TEST(ListingScanTest, MarkersWithoutAttributesGiveThePlainScansEntries) {
+  std::string bytes = "<a href=\"/top\">top</a>";
+  for (int i = 0; i < 300; ++i) bytes += Concat({"<li>", kMarker, "</li><a href=\"/v/", ToText(i), "\">"}).bytes();
+  bytes += TitleSpan(kCat).bytes();
+  const Text page(std::move(bytes));
+  const std::vector<ListingEntry> entries = ScanListing(page);
+  ASSERT_EQ(entries.size(), 300u);
+  EXPECT_EQ(Lines(entries), Lines(PlainScan(page)));
 }
 
 }  // namespace
