@@ -4,10 +4,13 @@
 #include "batch/batch_job.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "batch/job_log.h"
 #include "batch/job_stop.h"
 #include "batch/listing_scan.h"
+#include "batch/retry.h"
 #include "batch/site_host.h"
 #include "batch/video_download.h"
 #include "core/text_ops.h"
@@ -23,31 +26,46 @@ const Text kPagePrefix("\xB5\xDA");                                             
 const Text kPageStarted("\xBF\xAA\xCA\xBC\xB4\xA6\xC0\xED\r\n");                             // 开始处理
 const Text kPageScanned("\xD2\xB3\xB4\xA6\xC0\xED\xCD\xEA\xA3\xAC\xCF\xC2\xD4\xD8\xD6\xD0\r\n");  // 页处理完，下载中
 const Text kPageDownloaded("\xD2\xB3\xCF\xC2\xD4\xD8\xCD\xEA\r\n");                          // 页下载完
+const Text kPageUnreadable("\xD2\xB3\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC\r\n");                  // 页读取失败
 
 // A page box's text as a page number: the leading number, cut toward zero.
 std::int32_t PageNumberFrom(const Text& boxText) { return TruncateToInteger(ToNumber(boxText)); }
 
-// The listing page's body.
-Bytes FetchListing(const Text& pageNumber, const BatchContext& context) {
+// The listing page's body, requested again within the job's bound until its
+// transfer completes with a 2xx status (a page without entries is a page too).
+// None when every request failed.
+std::optional<Bytes> FetchListing(const Text& pageNumber, const BatchContext& context) {
   FetchRequest request;
   request.url = ListingAddress(context.siteHost, pageNumber);
   request.stop = context.stop;
   request.limits = context.limits;
-  return Fetch(request).body;
+  std::optional<Bytes> body;
+  RetryWithPauses(context, [&] {
+    FetchResponse response = Fetch(request);
+    if (Succeeded(response)) body = std::move(response.body);
+    return body.has_value();
+  });
+  return body;
 }
 
-// One pass of the page loop.
+// One pass of the page loop. A listing page that could not be read gets its
+// failure line in place of the scanned and downloaded lines.
 void ProcessPage(StoppableControls& controls, const Text& pageNumber, const BatchContext& context) {
   controls.DeleteAllRows(kResultList);
   AppendLog(controls, Concat({kPagePrefix, pageNumber, kPageStarted}));
 
-  const Text pageText = Utf8ToGbk(FetchListing(pageNumber, context));
-  for (const ListingEntry& entry : ScanListing(pageText)) {
+  const std::optional<Bytes> body = FetchListing(pageNumber, context);
+  if (!body) {
+    AppendLog(controls, Concat({kPagePrefix, pageNumber, kPageUnreadable}));
+    return;
+  }
+  // Rows are added as the scan finds them; a stop ends the scan at the next row.
+  ScanListing(Utf8ToGbk(*body), [&controls](const ListingEntry& entry) {
     const int row = controls.InsertRow(kResultList);
     controls.SetCellText(kResultList, row, kSequenceColumn, ToText(entry.sequence));
     controls.SetCellText(kResultList, row, kTitleColumn, DecodeEscapes(entry.rawTitle));
     controls.SetCellText(kResultList, row, kAddressColumn, entry.videoAddress);
-  }
+  });
 
   AppendLog(controls, Concat({kPagePrefix, pageNumber, kPageScanned}));
   DownloadRows(controls, pageNumber, context);

@@ -2,7 +2,7 @@
 // its final name only once it is complete, so that the final name never shows a
 // half-written file. The temporary names are recognisable, so that files left
 // behind by a process that died can be found and removed. Platform backend:
-// temporary_file_posix.cpp.
+// temporary_file_linux.cpp.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,8 @@ class TemporaryFile {
 
   std::filesystem::path path_;
   std::intptr_t handle_ = kNoHandle;  // the platform's file handle
+  std::uint64_t written_ = 0;         // bytes in the file
+  std::uint64_t writtenBack_ = 0;     // bytes whose write to the disk has been started
 };
 
 // True for the names TemporaryFile gives: ".zorvika-<unique>.part".

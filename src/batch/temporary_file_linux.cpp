@@ -1,7 +1,9 @@
-// TemporaryFile on POSIX: the file is created exclusively, holds an exclusive
+// TemporaryFile on Linux: the file is created exclusively, holds an exclusive
 // advisory lock (flock) for as long as its writer has it open, is flushed with
-// fsync before the rename, and the rename itself is flushed through the folder.
-// A temporary file whose lock can be taken has no writer any more: it is stale.
+// fdatasync before the rename, and the rename itself is flushed through the
+// folder. Writing back to the disk starts every few MB while the bytes arrive,
+// so the flush at the end has little left to wait for. A temporary file whose
+// lock can be taken has no writer any more: it is stale.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +18,9 @@
 
 namespace zorvika {
 namespace {
+
+// Bytes written between two starts of write-back.
+constexpr off_t kWriteBackStep = off_t{8} << 20;
 
 // A name no other writer picks: a random part drawn once per process and a counter.
 std::filesystem::path UniqueNameIn(const std::filesystem::path& folder) {
@@ -67,18 +72,27 @@ bool TemporaryFile::Write(const unsigned char* data, std::size_t size) {
     if (written <= 0) return false;
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
+  }
+  const auto end = static_cast<off_t>(written_);
+  if (end - static_cast<off_t>(writtenBack_) >= kWriteBackStep) {
+    ::sync_file_range(Fd(handle_), static_cast<off_t>(writtenBack_), end - static_cast<off_t>(writtenBack_),
+                      SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = written_;
   }
   return true;
 }
 
 bool TemporaryFile::Truncate() {
   if (handle_ == kNoHandle) return false;
+  written_ = 0;
+  writtenBack_ = 0;
   return ::ftruncate(Fd(handle_), 0) == 0 && ::lseek(Fd(handle_), 0, SEEK_SET) == 0;
 }
 
 bool TemporaryFile::CommitAs(const std::filesystem::path& target) {
   if (handle_ == kNoHandle) return false;
-  if (::fsync(Fd(handle_)) != 0 || ::rename(path_.c_str(), target.c_str()) != 0) {
+  if (::fdatasync(Fd(handle_)) != 0 || ::rename(path_.c_str(), target.c_str()) != 0) {
     Discard();
     return false;
   }

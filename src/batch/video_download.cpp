@@ -9,6 +9,9 @@
 #include <filesystem>
 
 #include "batch/job_stop.h"
+#include "batch/page_file_names.h"
+#include "batch/retry.h"
+#include "batch/temporary_file.h"
 #include "batch/video_file_name.h"
 #include "batch/video_file_sink.h"
 #include "web/fetch.h"
@@ -52,14 +55,15 @@ TransferObserver ProgressInStatusCell(StoppableControls& controls, int row) {
   };
 }
 
-// Whether a response is the video: the transfer completed and the body is
-// large enough.
+// Whether a response is the video: the transfer completed with a 2xx status
+// and the body is large enough. An error page, a cut body or an encoding we
+// did not ask for is not.
 bool TakenAsVideo(const FetchResponse& response, std::uint64_t bodyBytes) {
-  return response.outcome == TransferOutcome::kComplete && bodyBytes >= kMinVideoBytes;
+  return Succeeded(response) && bodyBytes >= kMinVideoBytes;
 }
 
-// Requests the video until it is taken, at most retryPauses.size() + 1 times,
-// pausing between the requests; returns the row's final status.
+// Requests the video until it is taken, within the job's bound on requests;
+// returns the row's final status.
 Text DownloadVideo(StoppableControls& controls, const RowVideo& video, const BatchContext& context) {
   VideoFileSink sink(video.pageFolder);
   FetchRequest request;
@@ -69,24 +73,35 @@ Text DownloadVideo(StoppableControls& controls, const RowVideo& video, const Bat
   request.sink = &sink;
   request.limits = context.limits;
 
-  for (std::size_t attempt = 0; attempt <= context.retryPauses.size(); ++attempt) {
-    if (attempt > 0 && !PauseUnlessStopped(context.retryPauses[attempt - 1], context.stop)) break;
+  Text status = kDownloadFailed;
+  RetryWithPauses(context, [&] {
     const FetchResponse response = Fetch(request);
-    if (sink.saveFailed()) return kSaveFailed;
-    if (TakenAsVideo(response, sink.size())) return sink.CommitAs(video.fileName) ? kDownloaded : kSaveFailed;
-    sink.Discard();
-  }
-  return kDownloadFailed;
+    if (sink.saveFailed()) {
+      status = kSaveFailed;  // asking the server again will not help
+      return true;
+    }
+    if (!TakenAsVideo(response, sink.size())) {
+      sink.Discard();
+      return false;
+    }
+    status = sink.CommitAs(video.fileName) ? kDownloaded : kSaveFailed;
+    return true;
+  });
+  return status;
 }
 
 void DownloadAllRows(StoppableControls& controls, const Text& pageNumber, const BatchContext& context) {
   const std::filesystem::path pageFolder = PageFolder(context.programDirectory, pageNumber);
+  RemoveStaleTemporaryFiles(pageFolder);
+  PageFileNames names;
   const int rowCount = controls.RowCount(kResultList);
   for (int row = 0; row < rowCount; ++row) {
     RowVideo video;
     video.row = row;
     video.pageFolder = pageFolder;
-    video.fileName = PathFromUtf8(VideoFileName(controls.GetCellText(kResultList, row, kTitleColumn)));
+    const Text title = controls.GetCellText(kResultList, row, kTitleColumn);
+    const Text number = controls.GetCellText(kResultList, row, kSequenceColumn);
+    video.fileName = PathFromUtf8(names.NameFor(title, number));
     video.address = controls.GetCellText(kResultList, row, kAddressColumn);
     controls.SetCellText(kResultList, row, kStatusColumn, kDownloading);
     controls.SetCellText(kResultList, row, kStatusColumn, DownloadVideo(controls, video, context));

@@ -21,6 +21,9 @@ std::string PageScannedLine(const std::string& page) {
 std::string PageDownloadedLine(const std::string& page) {
   return "\xB5\xDA" + page + "\xD2\xB3\xCF\xC2\xD4\xD8\xCD\xEA\r\n";  // 第<page>页下载完
 }
+std::string PageUnreadableLine(const std::string& page) {
+  return "\xB5\xDA" + page + "\xD2\xB3\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC\r\n";  // 第<page>页读取失败
+}
 
 bool IsTwoDigits(const std::string& field, int limit) {
   return field.size() == 2 && std::isdigit(static_cast<unsigned char>(field[0])) &&
@@ -74,10 +77,10 @@ TEST_F(BatchTest, OnePageJobWritesFourStampedLogLines) {
 }
 
 TEST_F(BatchTest, PagesAreFetchedInOrderEachBeforeItsVideos) {
-  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}, {3, {Video("c", 200000)}}});
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}, {2, {}}, {3, {Video("c", 200000)}}});
   RunJob(site, "1", "3");
 
-  // Page 2 does not exist: its listing has no entries, yet it gets its three lines.
+  // Page 2 has no entries, yet it gets its three lines.
   EXPECT_EQ(AllRequests(site),
             (std::vector<std::string>{"/video/1", "/v/1/0", "/v/1/1", "/video/2", "/video/3", "/v/3/0"}));
   std::vector<std::string> expected{kJobStartedLine};
@@ -86,6 +89,23 @@ TEST_F(BatchTest, PagesAreFetchedInOrderEachBeforeItsVideos) {
   }
   EXPECT_EQ(MessagesOf(controls.log), expected);
   EXPECT_EQ(controls.listClears, 3);
+}
+
+// A listing page that cannot be read (here: answered 404) is requested again
+// within the bound, then gets its failure line in place of the scanned and
+// downloaded lines; the job goes on with the next page.
+TEST_F(BatchTest, AnUnreadableListingPageIsLoggedAsSuchAndTheJobGoesOn) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}, {3, {Video("c", 200000)}}});
+  RunJob(site, "1", "3");
+
+  EXPECT_EQ(AllRequests(site), (std::vector<std::string>{"/video/1", "/v/1/0", "/video/2", "/video/2", "/video/2",
+                                                         "/video/2", "/video/2", "/video/3", "/v/3/0"}));
+  EXPECT_EQ(MessagesOf(controls.log),
+            (std::vector<std::string>{kJobStartedLine, PageStartedLine("1"), PageScannedLine("1"),
+                                      PageDownloadedLine("1"), PageStartedLine("2"), PageUnreadableLine("2"),
+                                      PageStartedLine("3"), PageScannedLine("3"), PageDownloadedLine("3")}));
+  EXPECT_EQ(controls.CellHistory(3, 0, 3), (std::vector<Text>{kDownloading, kDownloaded}));
+  EXPECT_TRUE(controls.enabled[kStartButton.bytes()]);
 }
 
 TEST_F(BatchTest, FirstPageAboveLastWritesOnlyTheStartLineAndEnablesTheButtonAgain) {
@@ -125,7 +145,7 @@ class PageBoxTest : public BatchTest, public ::testing::WithParamInterface<PageB
 // The page boxes go through ToNumber and are cut toward zero; page numbers are
 // written back in decimal with their sign.
 TEST_P(PageBoxTest, PageNumbersComeFromTheBoxesCutTowardZero) {
-  demo::DemoSite site({});
+  demo::DemoSite site({{-2, {}}, {-1, {}}, {0, {}}, {1, {}}, {2, {}}, {4, {}}, {11, {}}});
   RunJob(site, GetParam().first, GetParam().last);
   EXPECT_EQ(ListingRequests(site), GetParam().listings);
 }
@@ -138,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageBoxCase{"\xA3\xB1\xA3\xB1", "11", {"/video/11"}}));  // full-width 11
 
 TEST_F(BatchTest, NegativePageKeepsItsSignInTheLog) {
-  demo::DemoSite site({});
+  demo::DemoSite site({demo::SitePage{-3, {}}});
   RunJob(site, "-3", "-3");
   EXPECT_EQ(MessagesOf(controls.log), (std::vector<std::string>{kJobStartedLine, PageStartedLine("-3"),
                                                                 PageScannedLine("-3"), PageDownloadedLine("-3")}));

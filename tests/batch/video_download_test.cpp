@@ -3,9 +3,11 @@
 // write failures, and the progress shown in the status cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_fixture.h"
@@ -101,14 +103,41 @@ TEST_F(BatchTest, DefaultBoundIsFiveRequestsWithGrowingPauses) {
                                                     std::chrono::milliseconds(2000), std::chrono::milliseconds(4000)}));
 }
 
-TEST_F(BatchTest, TheSameTitleTwiceLeavesTheLaterVideo) {
-  demo::DemoSite site({{1, {Video(U8(u8"同名"), 200000), Video(U8(u8"同名"), 210000)}}});
-  RunJob(site, "1", "1");
+// Rows of one page whose names would clash each keep their own file: the first
+// row its plain name, later ones a number, by row order; a name that comes out
+// empty takes the row's number. A second run gives every row the same file.
+TEST_F(BatchTest, ClashingNamesOnOnePageEachKeepTheirVideo) {
+  const std::vector<std::pair<std::string, std::string>> titlesAndNames = {
+      {U8(u8"同名"), U8(u8"同名.mp4")},
+      {U8(u8"同名"), U8(u8"同名 (2).mp4")},
+      {"a/b", "a_b.mp4"},
+      {"a\\b", "a_b (2).mp4"},
+      {"A_B", "A_B (3).mp4"},  // letter case aside, the same name
+      {"?", "6.mp4"},
+      {"???", "7.mp4"},
+      {"", "8.mp4"},
+      {U8(u8"同名 (2)"), U8(u8"同名 (2) (2).mp4")},
+  };
+  demo::SitePage page{1, {}};
+  std::vector<std::string> expectedFiles;
+  for (const auto& [title, name] : titlesAndNames) {
+    page.videos.push_back(Video(title, 200000 + page.videos.size()));
+    expectedFiles.push_back(VideoFile("1", name));
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  demo::DemoSite site({page});
 
-  EXPECT_EQ(controls.CellHistory(1, 0, 3), (std::vector<Text>{kDownloading, kDownloaded}));
-  EXPECT_EQ(controls.CellHistory(1, 1, 3), (std::vector<Text>{kDownloading, kDownloaded}));
-  EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{VideoFile("1", U8(u8"同名.mp4"))});
-  EXPECT_TRUE(HoldsVideo(PageFolder("1") / Utf8Path(U8(u8"同名.mp4")), 1, 1, 210000));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    controls = MemoryControls();
+    RunJob(site, "1", "1");
+    EXPECT_EQ(FilesOnDisk(), expectedFiles);
+    for (std::size_t row = 0; row < titlesAndNames.size(); ++row) {
+      EXPECT_EQ(controls.CellHistory(1, static_cast<int>(row), 3), (std::vector<Text>{kDownloading, kDownloaded}));
+      EXPECT_TRUE(HoldsVideo(PageFolder("1") / Utf8Path(titlesAndNames[row].second), 1, static_cast<int>(row),
+                             200000 + row));
+    }
+  }
 }
 
 TEST_F(BatchTest, AnEarlierFileIsReplacedOnlyByACompleteNewOne) {

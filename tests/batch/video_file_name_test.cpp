@@ -35,7 +35,7 @@ std::vector<HostileTitle> HostileTitles() {
       {"/etc/passwd", "_etc_passwd.mp4"},
       {"a\tb\x01" "c\x1F\x7F\r\nd", "a_b_c____d.mp4"},
       {"what?", "what.mp4"},
-      {"?", ".mp4"},
+      {"?", "6.mp4"},  // the name comes out empty: the row's number stands in
       {".", "..mp4"},
       {"..", "...mp4"},
       {U8(u8"한국abc"), "abc.mp4"},  // no code page 936 form: "?", then removed

@@ -1,0 +1,69 @@
+// A small hostile HTTP server on 127.0.0.1 for the tests: every path answers
+// with a scripted sequence of replies, one per request (the last one repeats),
+// each of which may misbehave as real servers do: reset or close the connection
+// mid-body, stall, drip slowly, send error pages, cut chunked bodies, or
+// announce an encoding nobody asked for. One request per connection.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorvika::batchtest {
+
+// What happens after the first `cutAfter` body bytes of a reply have been sent.
+enum class Fault {
+  kNone,   // the rest is sent and the reply completes
+  kClose,  // the connection is closed (a chunked body lacks its last chunk)
+  kReset,  // the connection is reset
+  kStall,  // nothing more is sent until the client gives up
+};
+
+struct Reply {
+  int status = 200;
+  // Header lines beyond Content-Length / Transfer-Encoding, each ending in CR LF.
+  std::string extraHeaders;
+  std::string body;
+  bool chunked = false;
+  // Content-Length announced; -1: the body's size. Ignored when chunked.
+  long long announced = -1;
+  std::size_t cutAfter = 0;
+  Fault fault = Fault::kNone;
+  // Body bytes per second; 0 sends as fast as the connection takes them.
+  std::size_t bytesPerSecond = 0;
+};
+
+class HostileSite {
+ public:
+  HostileSite();
+  // Stops listening, ends stalled replies and joins every thread.
+  ~HostileSite();
+  HostileSite(const HostileSite&) = delete;
+  HostileSite& operator=(const HostileSite&) = delete;
+
+  // "127.0.0.1:PORT".
+  std::string HostPort() const;
+  // Request i of `path` gets replies[min(i, size - 1)]; a path without a script gets 404.
+  void Script(const std::string& path, std::vector<Reply> replies);
+  // How many requests `path` has received.
+  int RequestsFor(const std::string& path);
+
+ private:
+  void Serve();
+  void Handle(int connection);
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::map<std::string, std::vector<Reply>> scripts_;
+  std::map<std::string, int> requests_;
+  std::vector<std::thread> handlers_;
+  std::thread acceptor_;
+};
+
+}  // namespace zorvika::batchtest
