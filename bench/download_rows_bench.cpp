@@ -1,6 +1,11 @@
-// DownloadRows on one page whose single video is 256 MB, served by the loopback
-// demo site, beside the curl command line saving the same address into the same
-// folder. Prints both throughputs, their ratio and the process's peak memory.
+// DownloadRows on one page whose single video is large (256 MB unless
+// --size-mb=N says otherwise), served by the loopback demo site, beside the curl
+// command line saving the same address into the same folder. Both are timed
+// warm (back to back) and cold (each after --idle-seconds of idling, 5 unless
+// given), alternating; prints the medians, their ratio and the peak memory of
+// this process and of curl.
+//
+//   bench_download_rows [--size-mb=256] [--rounds=5] [--idle-seconds=5]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,10 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/video_download.h"
@@ -23,7 +30,6 @@ namespace {
 
 using zorvika::Text;
 
-constexpr std::size_t kVideoBytes = std::size_t{256} * 1024 * 1024;
 const Text kDownloaded("\xCF\xC2\xD4\xD8\xCD\xEA");  // 下载完
 
 // A result list of one row (title "bench", the video's address); the other
@@ -49,31 +55,21 @@ class OneRowControls : public zorvika::WindowControls {
   std::string address_;
 };
 
-struct Setup {
-  std::unique_ptr<zorvika::demo::DemoSite> site;
-  std::filesystem::path programDirectory;
-  std::filesystem::path pageFolder;
+struct Options {
+  std::size_t videoBytes = std::size_t{256} * 1000 * 1000;
+  int rounds = 5;
+  int idleSeconds = 5;
 };
 
-Setup& Shared() {
-  static Setup setup = [] {
-    Setup s;
-    zorvika::demo::SiteVideo video;
-    video.utf8Title = "bench";
-    video.size = kVideoBytes;
-    s.site = std::make_unique<zorvika::demo::DemoSite>(std::vector<zorvika::demo::SitePage>{{1, {video}}});
-    s.programDirectory = std::filesystem::temp_directory_path() /
-                         ("zorvika-bench-" + std::to_string(std::random_device{}()));
-    s.pageFolder = zorvika::PageFolder(s.programDirectory, "1");
-    std::filesystem::create_directories(s.pageFolder);
-    return s;
-  }();
-  return setup;
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--size-mb=", 10) == 0) options.videoBytes = std::stoul(argv[i] + 10) * 1000 * 1000;
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) options.rounds = std::stoi(argv[i] + 9);
+    if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) options.idleSeconds = std::stoi(argv[i] + 15);
+  }
+  return options;
 }
-
-// Seconds of every timed download, for the summary after all runs.
-std::vector<double> downloadRowsSeconds;
-std::vector<double> curlSeconds;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -82,74 +78,105 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-long PeakResidentKilobytes() {
+double PeakResidentMegabytes(int who) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-void BM_DownloadRows(benchmark::State& state) {
-  Setup& setup = Shared();
-  zorvika::BatchContext context;
-  context.programDirectory = setup.programDirectory;
-  const std::filesystem::path file = setup.pageFolder / "bench.mp4";
-  for (auto _ : state) {
-    OneRowControls controls(setup.site->VideoAddress(1, 0));
+struct Bench {
+  std::unique_ptr<zorvika::demo::DemoSite> site;
+  std::filesystem::path programDirectory;
+  std::filesystem::path pageFolder;
+  std::size_t videoBytes = 0;
+
+  // Seconds of one DownloadRows of the video; negative when it was not stored whole.
+  double DownloadRowsOnce() const {
+    zorvika::BatchContext context;
+    context.programDirectory = programDirectory;
+    OneRowControls controls(site->VideoAddress(1, 0));
     const auto start = std::chrono::steady_clock::now();
     zorvika::DownloadRows(controls, "1", context);
-    downloadRowsSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    state.PauseTiming();
-    if (!(controls.status == kDownloaded) || std::filesystem::file_size(file) != kVideoBytes) {
-      state.SkipWithError("the video was not stored whole");
-    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::filesystem::path file = pageFolder / "bench.mp4";
+    const bool whole = controls.status == kDownloaded && std::filesystem::file_size(file) == videoBytes;
     std::filesystem::remove(file);
-    state.ResumeTiming();
+    return whole ? seconds : -1;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kVideoBytes));
-  state.counters["peak_rss_MB"] = static_cast<double>(PeakResidentKilobytes()) / 1024;
-}
 
-void BM_CurlCommandLine(benchmark::State& state) {
-  Setup& setup = Shared();
-  const std::filesystem::path file = setup.pageFolder / "curl.mp4";
-  const std::string command = "curl -s -o '" + file.string() + "' '" + setup.site->VideoAddress(1, 0) + "'";
-  for (auto _ : state) {
+  double CurlOnce() const {
+    const std::filesystem::path file = pageFolder / "curl.mp4";
+    const std::string command = "curl -s -o '" + file.string() + "' '" + site->VideoAddress(1, 0) + "'";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    curlSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    state.PauseTiming();
-    if (status != 0 || std::filesystem::file_size(file) != kVideoBytes) state.SkipWithError("curl failed");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool whole = status == 0 && std::filesystem::file_size(file) == videoBytes;
     std::filesystem::remove(file);
-    state.ResumeTiming();
+    return whole ? seconds : -1;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kVideoBytes));
-}
+};
 
-BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DownloadRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+void Report(const char* label, const std::vector<double>& ours, const std::vector<double>& curl, double megabytes) {
+  for (const auto* samples : {&ours, &curl}) {
+    std::printf("  %s %s ms:", label, samples == &curl ? "curl" : "DownloadRows");
+    for (double seconds : *samples) std::printf(" %.0f", seconds * 1000);
+    std::printf("\n");
+  }
+  const double oursMedian = Median(ours);
+  const double curlMedian = Median(curl);
+  if (oursMedian > 0 && curlMedian > 0) {
+    std::printf("%s: DownloadRows %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.95)\n", label,
+                megabytes / oursMedian, megabytes / curlMedian, curlMedian / oursMedian);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const Options options = ParseOptions(argc, argv);
+  Bench bench;
+  bench.videoBytes = options.videoBytes;
+  zorvika::demo::SiteVideo video;
+  video.utf8Title = "bench";
+  video.size = options.videoBytes;
+  bench.site = std::make_unique<zorvika::demo::DemoSite>(std::vector<zorvika::demo::SitePage>{{1, {video}}});
+  bench.programDirectory =
+      std::filesystem::temp_directory_path() / ("zorvika-bench-" + std::to_string(std::random_device{}()));
+  bench.pageFolder = zorvika::PageFolder(bench.programDirectory, "1");
+  std::filesystem::create_directories(bench.pageFolder);
 
-  const double mb = static_cast<double>(kVideoBytes) / (1024 * 1024);
-  const double downloadRows = Median(downloadRowsSeconds);
-  const double curl = Median(curlSeconds);
-  for (const auto* samples : {&downloadRowsSeconds, &curlSeconds}) {
-    std::printf("%s ms:", samples == &curlSeconds ? "curl" : "DownloadRows");
-    for (double seconds : *samples) std::printf(" %.0f", seconds * 1000);
-    std::printf("\n");
+  std::vector<double> warmOurs, warmCurl, coldOurs, coldCurl;
+  bool failed = false;
+  const auto record = [&failed](std::vector<double>& samples, double seconds) {
+    if (seconds < 0) failed = true;
+    else samples.push_back(seconds);
+  };
+  // Warm: back to back, alternating which goes first.
+  for (int round = 0; round < options.rounds; ++round) {
+    if (round % 2 == 0) {
+      record(warmOurs, bench.DownloadRowsOnce());
+      record(warmCurl, bench.CurlOnce());
+    } else {
+      record(warmCurl, bench.CurlOnce());
+      record(warmOurs, bench.DownloadRowsOnce());
+    }
   }
-  if (downloadRows > 0 && curl > 0) {
-    std::printf("median of %zu and %zu downloads: DownloadRows %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.90)\n",
-                downloadRowsSeconds.size(), curlSeconds.size(), mb / downloadRows, mb / curl, curl / downloadRows);
+  // Cold: each download after idling, so that freed memory has gone back to the host.
+  for (int round = 0; round < options.rounds; ++round) {
+    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+    record(round % 2 == 0 ? coldOurs : coldCurl, round % 2 == 0 ? bench.DownloadRowsOnce() : bench.CurlOnce());
+    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+    record(round % 2 == 0 ? coldCurl : coldOurs, round % 2 == 0 ? bench.CurlOnce() : bench.DownloadRowsOnce());
   }
-  std::printf("peak resident memory %.0f MB for a %.0f MB video (target <= %.0f MB)\n",
-              static_cast<double>(PeakResidentKilobytes()) / 1024, mb, mb + 50);
-  std::filesystem::remove_all(Shared().programDirectory);
-  return 0;
+
+  const double megabytes = static_cast<double>(options.videoBytes) / 1e6;
+  std::printf("video of %.0f MB, %d rounds, %d s idle before each cold download\n", megabytes, options.rounds,
+              options.idleSeconds);
+  Report("warm", warmOurs, warmCurl, megabytes);
+  Report("cold", coldOurs, coldCurl, megabytes);
+  std::printf("peak resident memory: this process %.1f MB (with the demo site serving), curl %.1f MB (target <= 40 MB)\n",
+              PeakResidentMegabytes(RUSAGE_SELF), PeakResidentMegabytes(RUSAGE_CHILDREN));
+  std::filesystem::remove_all(bench.programDirectory);
+  if (failed) std::printf("a download was not stored whole\n");
+  return failed ? 1 : 0;
 }
