@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -83,7 +84,7 @@ class WindowWidget : public QDialog {
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Escape:
-        if (escapeCloses_) close();
+        if (escapeCloses_ && IsFreshPress(event)) close();
         return;  // never QDialog's reject(), which would skip the closing event
       case Qt::Key_Return:
       case Qt::Key_Enter:
@@ -92,6 +93,20 @@ class WindowWidget : public QDialog {
       default:
         QDialog::keyPressEvent(event);
     }
+  }
+
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) escapeReleasedAt_ = event->timestamp();
+    QDialog::keyReleaseEvent(event);
+  }
+
+  // Whether an Esc press is a fresh one. While Esc is held down, the window
+  // system repeats it to whichever window has the focus: once this window has
+  // closed on the first press, that is another window, which must stay open. A
+  // repeat is marked as one, or (X11, when Qt misses the pair) comes as a release
+  // and a press of the same moment.
+  bool IsFreshPress(const QKeyEvent* event) const {
+    return !event->isAutoRepeat() && event->timestamp() != escapeReleasedAt_;
   }
 
   void closeEvent(QCloseEvent* event) override {
@@ -110,6 +125,7 @@ class WindowWidget : public QDialog {
   bool enterMovesFocus_;
   std::function<void()> closing_;
   bool inClosing_ = false;
+  std::optional<quint64> escapeReleasedAt_;  // time stamp of the last Esc release this window saw
 };
 
 QWidget* BuildReportList(const ControlLayout& control, QWidget* parent) {

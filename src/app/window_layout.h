@@ -52,7 +52,7 @@ struct WindowLayout {
   int clientHeight = 0;
   bool minimizeBox = false;
   bool maximizeBox = false;
-  bool escapeCloses = true;       // the Esc key closes the window
+  bool escapeCloses = true;       // a press of Esc closes the window (its auto-repeats do not)
   bool enterMovesFocus = false;   // the Enter key moves the focus to the next control
   std::vector<ControlLayout> controls;  // also the Tab order of the focusable ones
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -149,6 +150,40 @@ TEST_F(AboutWindowTest, ClosesByButtonEscAndCloseBoxAndOpensAfreshWithTheSameCon
     EXPECT_TRUE(again.window.isNull());  // destroyed on closing
     EXPECT_TRUE(top_->isEnabled());
   }
+}
+
+// Esc held down in the About window, as the window system delivers it: the
+// first press goes to the About window and closes it; the repeats that follow
+// go to the main window, which has the focus again, and must leave it open.
+TEST_F(AboutWindowTest, EscHeldDownClosesOnlyTheAboutWindow) {
+  auto escape = [](QWidget* window, bool press, bool repeat) {
+    QTest::simulateEvent(window->windowHandle(), press, Qt::Key_Escape, Qt::NoModifier, QString(), repeat);
+  };
+  // A repeat that X11 delivers as a release and a press of the same moment,
+  // which Qt does not always mark as a repeat.
+  auto unmarkedRepeat = [](QWidget* window, quint64 moment) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    release.setTimestamp(moment);
+    QApplication::sendEvent(window, &release);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    press.setTimestamp(moment);
+    QApplication::sendEvent(window, &press);
+  };
+
+  const AboutSeen seen = OpenAbout([&](QWidget* about) { escape(about, true, false); });
+  EXPECT_TRUE(seen.window.isNull());
+  ASSERT_TRUE(top_->isVisible());
+
+  for (int repeat = 0; repeat < 3; ++repeat) escape(top_, true, true);
+  EXPECT_TRUE(top_->isVisible());
+  unmarkedRepeat(top_, 123456);
+  EXPECT_TRUE(top_->isVisible());
+  escape(top_, false, false);
+
+  // A fresh press in the main window, a moment later, still closes it.
+  QTest::qWait(20);
+  escape(top_, true, false);
+  EXPECT_FALSE(top_->isVisible());
 }
 
 TEST_F(AboutWindowTest, JobKeepsUpdatingTheMainWindowWhileItIsOpen) {
