@@ -18,9 +18,13 @@ enum class ControlKind {
 };
 
 // One column of a report list: its header and width in pixels; always left-aligned.
+// The last column also takes the room the columns leave at the list's right edge.
 struct ListColumn {
   Text header;
   int width = 0;
+  // This column narrows when the list's vertical scroll bar shows, so that the
+  // other columns keep their widths and no horizontal scrolling is needed.
+  bool givesWayToScrollBar = false;
 };
 
 // One control. Positions and sizes are client-area pixels.
