@@ -20,7 +20,9 @@ std::vector<bool> InsideNames(const QString& line) {
     if (kind < 0) continue;
     const qsizetype close = line.indexOf(closing[kind], open + 1);
     if (close < 0) continue;
-    for (qsizetype position = open + 1; position <= close; ++position) inside[static_cast<std::size_t>(position)] = true;
+    for (qsizetype position = open + 1; position <= close; ++position) {
+      inside[static_cast<std::size_t>(position)] = true;
+    }
     open = close;
   }
   return inside;
@@ -47,7 +49,9 @@ void WrapLine(const QString& line, const QFontMetricsF& metrics, qreal width, QS
       fitting = at;
       if (!insideName[static_cast<std::size_t>(at)]) fittingOutsideName = at;
     }
-    const qsizetype end = fittingOutsideName > 0 ? fittingOutsideName : fitting > 0 ? fitting : first;
+    qsizetype end = first;
+    if (fitting > 0) end = fitting;
+    if (fittingOutsideName > 0) end = fittingOutsideName;
     if (end < 0) break;  // no break left: the rest stays one row
     rows << Row(line, start, end);
     start = end;
@@ -72,7 +76,8 @@ void WrappedLabel::paintEvent(QPaintEvent*) {
   const QFontMetricsF metrics(font());
   const int rowHeight = RowHeight(font());
   // The baseline divides a row as the font's ascent and descent divide a line.
-  const int baseline = static_cast<int>(std::lround(rowHeight * metrics.ascent() / (metrics.ascent() + metrics.descent())));
+  const qreal lineHeight = metrics.ascent() + metrics.descent();
+  const int baseline = static_cast<int>(std::lround(rowHeight * metrics.ascent() / lineHeight));
   int top = area.top();
   for (const QString& row : WrapRows(text(), metrics, area.width())) {
     painter.drawText(QPointF(area.left(), top + baseline), row);
