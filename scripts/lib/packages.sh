@@ -49,11 +49,12 @@ continue_as_checkout_owner() {
 
 # What building and testing the project needs. libxkbcommon-dev: Qt's CMake
 # files look for it (otherwise every configure reports "Could NOT find XKB").
+# fonts-wqy-microhei: the window tests check that texts fit in the font users get.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev libxkbcommon-dev
+  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei
 )
 
 # What running the window needs beyond the build.
