@@ -1,6 +1,7 @@
 // A small short-video site on 127.0.0.1 for the demo mode and the tests: listing
 // pages at /video/<n> in UTF-8 with escaped Chinese titles, and generated video
-// bodies at /v/<page>/<index>. It runs in its own threads until destroyed.
+// bodies at /v/<page>/<index> (placeholders: pseudo-random bytes, not a video a
+// player opens). It runs in its own threads until destroyed.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 # Installs the Debian packages named as arguments when any of them is missing.
-# Sourced by scripts/test and scripts/run; needs root (or sudo) only when something is missing.
+# Sourced by scripts/test and scripts/run; needs root (or sudo) only when something
+# is missing. Without either it says what to do and stops the script.
 ensure_packages() {
   local missing=()
   local package
@@ -9,19 +10,51 @@ ensure_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      cat >&2 <<MESSAGE
+These Debian packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not installed. Either
+  - run this script once as root, for example:  su -c $0
+    (only the package step runs as root; the build stays yours), or
+  - install sudo as root (su -c 'apt-get install sudo'), add yourself to the
+    sudo group (su -c 'adduser $(id -un) sudo'), log in again and run $0 again.
+MESSAGE
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing missing packages: ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing the project needs.
+# Run by a script as root (through su or sudo) in a checkout that belongs to
+# someone else, after its package step: runs the script again as the checkout's
+# owner, so that build/ and everything else it writes stays theirs (a build/
+# left behind by an earlier run as root is handed back first). Otherwise it
+# returns and the script goes on as it is.
+#   continue_as_checkout_owner scripts/test "$@"
+continue_as_checkout_owner() {
+  local owner
+  owner=$(stat -c %U .)
+  if [ "$(id -u)" -ne 0 ] || [ "$owner" = root ] || [ "$owner" = UNKNOWN ]; then
+    return 0
+  fi
+  [ -d build ] && chown -R "$owner:" build
+  echo "Going on as $owner, who owns this checkout."
+  exec runuser -u "$owner" -- "$@"
+}
+
+# What building and testing the project needs. libxkbcommon-dev: Qt's CMake
+# files look for it (otherwise every configure reports "Could NOT find XKB").
+# fonts-wqy-microhei: the window tests check that texts fit in the font users get.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev
+  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei
 )
 
 # What running the window needs beyond the build.

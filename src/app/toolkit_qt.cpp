@@ -24,7 +24,9 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "app/progress_delegate_qt.h"
 #include "app/toolkit.h"
 #include "app/toolkit_qt.h"
+#include "app/wrapped_label_qt.h"
 #include "extract/codepage.h"
 
 // Registers the resources compiled into this static library (the icon). Qt's
@@ -48,6 +51,12 @@ QString ToQString(const Text& text) {
 Text ToGbk(const QString& text) {
   return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                         static_cast<std::size_t>(text.size())));
+}
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+  font.setPixelSize(12);
+  return font;
 }
 
 QIcon ApplicationIcon() {
@@ -83,7 +92,7 @@ class WindowWidget : public QDialog {
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Escape:
-        if (escapeCloses_) close();
+        if (escapeCloses_ && IsFreshPress(event)) close();
         return;  // never QDialog's reject(), which would skip the closing event
       case Qt::Key_Return:
       case Qt::Key_Enter:
@@ -92,6 +101,20 @@ class WindowWidget : public QDialog {
       default:
         QDialog::keyPressEvent(event);
     }
+  }
+
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) escapeReleasedAt_ = event->timestamp();
+    QDialog::keyReleaseEvent(event);
+  }
+
+  // Whether an Esc press is a fresh one. While Esc is held down, the window
+  // system repeats it to whichever window has the focus: once this window has
+  // closed on the first press, that is another window, which must stay open. A
+  // repeat is marked as one, or (X11, when Qt misses the pair) comes as a release
+  // and a press of the same moment.
+  bool IsFreshPress(const QKeyEvent* event) const {
+    return !event->isAutoRepeat() && event->timestamp() != escapeReleasedAt_;
   }
 
   void closeEvent(QCloseEvent* event) override {
@@ -110,6 +133,7 @@ class WindowWidget : public QDialog {
   bool enterMovesFocus_;
   std::function<void()> closing_;
   bool inClosing_ = false;
+  std::optional<quint64> escapeReleasedAt_;  // time stamp of the last Esc release this window saw
 };
 
 QWidget* BuildReportList(const ControlLayout& control, QWidget* parent) {
@@ -121,10 +145,17 @@ QWidget* BuildReportList(const ControlLayout& control, QWidget* parent) {
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
   header->setSectionsClickable(false);  // no sorting
-  header->setStretchLastSection(false);
   header->setMinimumSectionSize(8);  // the style's own minimum is wider than "序"'s 25 pixels
+  // The header reaches the list's right edge: the last column also takes the
+  // room the columns leave there. When the vertical scroll bar shows, the column
+  // that gives way narrows by its width, and the others keep theirs.
+  int roomLeft = control.width - 2 * list->frameWidth();
+  for (const ListColumn& column : control.columns) roomLeft -= column.width;
   for (int column = 0; column < static_cast<int>(control.columns.size()); ++column) {
-    list->setColumnWidth(column, control.columns[static_cast<std::size_t>(column)].width);
+    const ListColumn& layout = control.columns[static_cast<std::size_t>(column)];
+    const bool last = column + 1 == static_cast<int>(control.columns.size());
+    list->setColumnWidth(column, last ? layout.width + std::max(roomLeft, 0) : layout.width);
+    if (layout.givesWayToScrollBar) header->setSectionResizeMode(column, QHeaderView::Stretch);
   }
   list->verticalHeader()->hide();
   list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
@@ -151,10 +182,9 @@ QWidget* BuildEditBox(const ControlLayout& control, QWidget* parent) {
 }
 
 QWidget* BuildLabel(const ControlLayout& control, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = control.wrapAtTop ? new WrappedLabel(parent) : new QLabel(parent);
   label->setTextFormat(Qt::PlainText);  // "<下载视频>" is text, not markup
   label->setText(ToWidgetLines(control.caption));
-  label->setWordWrap(control.wrapAtTop);
   label->setAlignment(control.wrapAtTop ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));
   return label;
 }
@@ -339,6 +369,7 @@ struct ToolkitSession::State {
 ToolkitSession::ToolkitSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
   QApplication::setApplicationName(QStringLiteral("Zorvika"));
   QApplication::setWindowIcon(ApplicationIcon());
+  QApplication::setFont(WindowFont());
 }
 
 ToolkitSession::~ToolkitSession() = default;

@@ -3,6 +3,7 @@
 // a window (for the tests that drive the real windows).
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,11 @@ QString ToQString(const Text& text);
 
 // QString to code page 936; what the code page cannot show becomes "?".
 Text ToGbk(const QString& text);
+
+// The font of every window's text: WenQuanYi Micro Hei (fonts-wqy-microhei) at
+// a pixel size of 12, the text size the layouts' pixel sizes are made for. The
+// toolkit session makes it the application's font.
+QFont WindowFont();
 
 // The application icon (128 x 128, 32 bits per pixel), from the program's resources.
 QIcon ApplicationIcon();

@@ -33,7 +33,7 @@ WindowLayout MainWindowLayout(const Text& siteHost) {
   ControlLayout resultList = Control(kResultList, ControlKind::kReportList, 8, 8, 416, 224);
   resultList.columns = {
       {Text("\xD0\xF2"), 25},          // 序
-      {Text("\xB1\xEA\xCC\xE2"), 200},  // 标题
+      {Text("\xB1\xEA\xCC\xE2"), 200, true},  // 标题, narrower while a scroll bar shows
       {Text("\xB5\xD8\xD6\xB7"), 130},  // 地址
       {Text("\xCF\xC2\xD4\xD8"), 50},   // 下载
   };

@@ -18,9 +18,13 @@ enum class ControlKind {
 };
 
 // One column of a report list: its header and width in pixels; always left-aligned.
+// The last column also takes the room the columns leave at the list's right edge.
 struct ListColumn {
   Text header;
   int width = 0;
+  // This column narrows when the list's vertical scroll bar shows, so that the
+  // other columns keep their widths and no horizontal scrolling is needed.
+  bool givesWayToScrollBar = false;
 };
 
 // One control. Positions and sizes are client-area pixels.
@@ -52,7 +56,7 @@ struct WindowLayout {
   int clientHeight = 0;
   bool minimizeBox = false;
   bool maximizeBox = false;
-  bool escapeCloses = true;       // the Esc key closes the window
+  bool escapeCloses = true;       // a press of Esc closes the window (its auto-repeats do not)
   bool enterMovesFocus = false;   // the Enter key moves the focus to the next control
   std::vector<ControlLayout> controls;  // also the Tab order of the focusable ones
 };

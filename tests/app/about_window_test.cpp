@@ -1,10 +1,15 @@
-// The About window: opened modally from the main window, its content, the three
-// ways it closes, and a fresh window on every opening.
+// The About window: opened modally from the main window, its content and how
+// the note fits its label, the three ways it closes, Esc held down, and a fresh
+// window on every opening.
 #include "app/about_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +22,7 @@
 
 #include "app/main_window.h"
 #include "app/toolkit_qt.h"
+#include "app/wrapped_label_qt.h"
 #include "app_test_support.h"
 #include "demo/demo_site.h"
 
@@ -38,7 +44,7 @@ struct AboutSeen {
   QSize pictureImage;
   QString noteText;
   Qt::Alignment noteAlignment;
-  bool noteWraps = false;
+  QStringList noteRows;  // the rows the label draws
   QString buttonText;
   QPointer<QWidget> window;
 
@@ -66,7 +72,7 @@ AboutSeen Look(QWidget* about, QWidget* mainWindow) {
     seen.note = note->geometry();
     seen.noteText = note->text();
     seen.noteAlignment = note->alignment();
-    seen.noteWraps = note->wordWrap();
+    seen.noteRows = WrapRows(note->text(), QFontMetricsF(note->font()), note->contentsRect().width());
   }
   if (auto* button = Control<QPushButton>(about, "按钮1")) {
     seen.button = button->geometry();
@@ -117,7 +123,7 @@ TEST_F(AboutWindowTest, OpensModalWithItsLayoutAndNote) {
   EXPECT_TRUE(seen.pictureStretched);
   EXPECT_EQ(seen.pictureImage, QSize(128, 128));
   EXPECT_EQ(seen.note, QRect(88, 16, 216, 96));
-  EXPECT_TRUE(seen.noteWraps);
+  EXPECT_GT(seen.noteRows.size(), 7);  // wrapped at the label's width
   EXPECT_EQ(seen.noteAlignment, Qt::AlignLeft | Qt::AlignTop);
   EXPECT_EQ(seen.button, QRect(232, 112, 80, 32));
   EXPECT_EQ(seen.buttonText, QString::fromUtf8("关  闭"));
@@ -140,6 +146,54 @@ TEST_F(AboutWindowTest, OpensModalWithItsLayoutAndNote) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The note at the windows' font: all seven lines show whole in the label's 96
+// pixels, and line 4 breaks before the folder's name, not inside it.
+TEST_F(AboutWindowTest, NoteShowsWholeInItsLabelAtTheWindowFont) {
+  QLabel* note = nullptr;
+  QStringList rows;
+  QImage drawn;
+  OpenAbout([&](QWidget* about) {
+    note = Control<QLabel>(about, "标签1");
+    rows = WrapRows(note->text(), QFontMetricsF(note->font()), note->contentsRect().width());
+    drawn = note->grab().toImage();
+    const QFontInfo font(note->font());
+    EXPECT_EQ(font.family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(font.pixelSize(), 12);
+    const QFontMetricsF metrics(note->font());
+    for (const QString& row : rows) {
+      SCOPED_TRACE(row.toStdString());
+      EXPECT_LE(metrics.horizontalAdvance(row), note->contentsRect().width());
+    }
+    EXPECT_LE(rows.size() * RowHeight(note->font()), note->contentsRect().height());
+    ClickClose(about);
+  });
+  ASSERT_NE(note, nullptr);
+
+  const QStringList expected = {
+      "Zorvika",
+      QString::fromUtf8("【Tembrel】"),
+      QString::fromUtf8("页码填上，每页有20个视频。"),
+      QString::fromUtf8("视频会下载在程序根目录下的"),
+      QString::fromUtf8("<下载视频>文件里面"),
+      QString::fromUtf8("有些大视频下载会慢一些哦！！"),
+      "",
+      "mail:support@zorvika.example",
+  };
+  EXPECT_EQ(rows, expected);
+
+  // Each 12-pixel band of the label shows ink exactly where a row has text: the
+  // empty line stays blank and the contact line is drawn at the bottom.
+  const int rowHeight = 12;
+  for (int row = 0; row < drawn.height() / rowHeight; ++row) {
+    SCOPED_TRACE(row);
+    bool ink = false;
+    for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y) {
+      for (int x = 0; x < drawn.width(); ++x) ink = ink || qGray(drawn.pixel(x, y)) < 128;
+    }
+    EXPECT_EQ(ink, row < expected.size() && !expected[row].isEmpty());
+  }
+}
+
 TEST_F(AboutWindowTest, ClosesByButtonEscAndCloseBoxAndOpensAfreshWithTheSameContent) {
   const AboutSeen first = OpenAbout(ClickClose);
   for (auto close : {PressEsc, CloseBox, ClickClose}) {
@@ -149,6 +203,40 @@ TEST_F(AboutWindowTest, ClosesByButtonEscAndCloseBoxAndOpensAfreshWithTheSameCon
     EXPECT_TRUE(again.window.isNull());  // destroyed on closing
     EXPECT_TRUE(top_->isEnabled());
   }
+}
+
+// Esc held down in the About window, as the window system delivers it: the
+// first press goes to the About window and closes it; the repeats that follow
+// go to the main window, which has the focus again, and must leave it open.
+TEST_F(AboutWindowTest, EscHeldDownClosesOnlyTheAboutWindow) {
+  auto escape = [](QWidget* window, bool press, bool repeat) {
+    QTest::simulateEvent(window->windowHandle(), press, Qt::Key_Escape, Qt::NoModifier, QString(), repeat);
+  };
+  // A repeat that X11 delivers as a release and a press of the same moment,
+  // which Qt does not always mark as a repeat.
+  auto unmarkedRepeat = [](QWidget* window, quint64 moment) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    release.setTimestamp(moment);
+    QApplication::sendEvent(window, &release);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    press.setTimestamp(moment);
+    QApplication::sendEvent(window, &press);
+  };
+
+  const AboutSeen seen = OpenAbout([&](QWidget* about) { escape(about, true, false); });
+  EXPECT_TRUE(seen.window.isNull());
+  ASSERT_TRUE(top_->isVisible());
+
+  for (int repeat = 0; repeat < 3; ++repeat) escape(top_, true, true);
+  EXPECT_TRUE(top_->isVisible());
+  unmarkedRepeat(top_, 123456);
+  EXPECT_TRUE(top_->isVisible());
+  escape(top_, false, false);
+
+  // A fresh press in the main window, a moment later, still closes it.
+  QTest::qWait(20);
+  escape(top_, true, false);
+  EXPECT_FALSE(top_->isVisible());
 }
 
 TEST_F(AboutWindowTest, JobKeepsUpdatingTheMainWindowWhileItIsOpen) {

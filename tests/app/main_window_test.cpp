@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <chrono>
@@ -112,7 +115,9 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEmptyListAndLog) {
   EXPECT_EQ(list->rowCount(), 0);
   ASSERT_EQ(list->columnCount(), 4);
   const char* headers[] = {"序", "标题", "地址", "下载"};
-  const int widths[] = {25, 200, 130, 50};
+  // The last column also takes the room the others leave at the right edge.
+  const int widths[] = {25, 200, 130, list->viewport()->width() - 355};
+  EXPECT_GE(widths[3], 50);
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(list->horizontalHeaderItem(column)->text(), QString::fromUtf8(headers[column]));
     EXPECT_EQ(list->columnWidth(column), widths[column]);
@@ -139,6 +144,49 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEmptyListAndLog) {
   EXPECT_EQ(window.window().GetText(kLastPageBox), Text("3"));
   EXPECT_EQ(window.window().GetText(kLogBox), Text());
   EXPECT_EQ(window.window().RowCount(kResultList), 0);
+}
+
+// Every control draws its text in the windows' font, the size the layout was
+// made for; the address label shows the address from its start, cut at its width.
+TEST_F(MainWindowTest, ControlsUseTheWindowFont) {
+  MainWindow window(JobContext("video.zorvika.example"));
+  QWidget* top = Top(window);
+  for (QWidget* control : top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    const QFontInfo font(control->font());
+    EXPECT_EQ(font.family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(font.pixelSize(), 12);
+  }
+  auto* address = Control<QLabel>(top, "标签1");
+  EXPECT_EQ(address->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_FALSE(address->wordWrap());
+}
+
+// The header spans the list's whole width, with or without the vertical scroll
+// bar, and every status text fits the status column whole (not "下载...").
+TEST_F(MainWindowTest, HeaderReachesTheRightEdgeAndStatusTextsFit) {
+  MainWindow window(JobContext("127.0.0.1:9"));
+  auto* list = Control<QTableWidget>(Top(window), "超级列表框1");
+  QHeaderView* header = list->horizontalHeader();
+  // The style draws an item's text inside a margin on each side; the grid takes
+  // one pixel of the cell.
+  const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const QFontMetrics metrics(list->font());
+
+  for (int rows : {0, 30}) {
+    SCOPED_TRACE(rows);
+    list->setRowCount(rows);
+    EXPECT_TRUE(WaitUntil([&] { return list->verticalScrollBar()->isVisible() == (rows > 0); },
+                          std::chrono::seconds(2)));
+    EXPECT_EQ(header->length(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->columnWidth(0), 25);
+    EXPECT_EQ(list->columnWidth(2), 130);
+    for (const char* status : {"下载中", "下载完", "下载失败", "保存失败"}) {
+      SCOPED_TRACE(status);
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(status)) + 2 * textMargin + 1, list->columnWidth(3));
+    }
+  }
 }
 
 TEST_F(MainWindowTest, EscClosesTheWindowFromAnyControl) {
