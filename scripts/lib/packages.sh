@@ -21,7 +21,7 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev
+  qt6-base-dev libcli11-dev
 )
 
 # What running the window needs beyond the build.
