@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -75,9 +74,10 @@ std::string UsageFailure(const CLI::App* app, const CLI::Error& error) {
 }  // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv) {
-  CLI::App app("Downloads the videos of a range of listing pages, without a window.\n"
-               "Without options the program opens its window instead.",
-               "zorvika");
+  CLI::App app(
+      "Downloads the videos of a range of listing pages, without a window.\n"
+      "Without options the program opens its window instead.",
+      "zorvika");
   std::string pages;
   std::string site;
   std::string output;
@@ -89,7 +89,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   app.add_option("--site", site, "The listing site, overriding ZORVIKA_SITE_HOST and the built-in host")
       ->type_name("HOST[:PORT]")
       ->check(CLI::Validator([](std::string& value) { return SiteHostProblem(value); }, "", "site host"));
-  app.add_option("--output", output, "The folder that receives 下载视频 (created when missing); default: beside the program")
+  app.add_option("--output", output,
+                 "The folder that receives 下载视频 (created when missing); default: beside the program")
       ->type_name("DIR");
   app.add_flag("--quiet", quiet, "Print only the failures and the summary");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);

@@ -121,9 +121,7 @@ Text TerminalControls::GetCellText(const Text& list, int row, int column) {
   return rows_[row].cells[column];
 }
 
-int TerminalControls::RowCount(const Text& list) {
-  return list == kResultList ? static_cast<int>(rows_.size()) : 0;
-}
+int TerminalControls::RowCount(const Text& list) { return list == kResultList ? static_cast<int>(rows_.size()) : 0; }
 
 void TerminalControls::DeleteAllRows(const Text& list) {
   if (list != kResultList) return;
@@ -188,8 +186,8 @@ void TerminalControls::ReportRow(int row) {
   ++(saved ? tally_.savedRows : tally_.failedRows);
   if (settings_.quiet && saved) return;
   const Text status = reported.cells[kStatusColumn].empty() ? Text("-") : reported.cells[kStatusColumn];
-  PrintLine("  " + GbkToUtf8(reported.cells[kSequenceColumn]) + "  " + GbkToUtf8(reported.cells[kTitleColumn]) +
-            "  " + GbkToUtf8(status));
+  PrintLine("  " + GbkToUtf8(reported.cells[kSequenceColumn]) + "  " + GbkToUtf8(reported.cells[kTitleColumn]) + "  " +
+            GbkToUtf8(status));
 }
 
 void TerminalControls::PrintLine(const std::string& utf8) {

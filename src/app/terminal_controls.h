@@ -48,8 +48,7 @@ class TerminalControls : public WindowControls {
   void AppendText(const Text& editBox, const Text& text) override;
   void SetEnabled(const Text& control, bool enabled) override;
   Text GetText(const Text& control) override;
-  void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
-                       std::int64_t expected) override;
+  void SetCellProgress(const Text& list, int row, int column, std::int64_t received, std::int64_t expected) override;
 
   // Ends the last page once the job has returned: its rows without a final
   // status are printed and counted as failed. Also removes a progress line.

@@ -8,17 +8,20 @@
 #include <string>
 
 #include "core/text_printing.h"
+#include "extract/codepage.h"
 
 namespace zorvika {
 namespace {
 
-// GBK texts as the job writes them.
-const Text kDownloading("\xCF\xC2\xD4\xD8\xD6\xD0");             // 下载中
-const Text kDownloaded("\xCF\xC2\xD4\xD8\xCD\xEA");              // 下载完
-const Text kDownloadFailed("\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC");  // 下载失败
-const Text kSeaTitle("\xBA\xA3\xB1\xDF");                        // 海边
-const Text kPage1Started("12:00:01 \xB5\xDA" "1\xBF\xAA\xCA\xBC\xB4\xA6\xC0\xED\r\n");                // 第1开始处理
-const Text kPage2ReadFailed("12:00:02 \xB5\xDA" "2\xD2\xB3\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC\r\n");  // 第2页读取失败
+// A UTF-8 literal as std::string, and as the job's code page 936 text.
+std::string U8(const char8_t* utf8) { return std::string(reinterpret_cast<const char*>(utf8)); }
+Text Gbk(const char8_t* utf8) { return Utf8ToGbkText(U8(utf8)); }
+
+const Text kDownloading = Gbk(u8"下载中");
+const Text kDownloaded = Gbk(u8"下载完");
+const Text kDownloadFailed = Gbk(u8"下载失败");
+const Text kPage1Started = Gbk(u8"12:00:01 第1开始处理\r\n");
+const Text kPage2ReadFailed = Gbk(u8"12:00:02 第2页读取失败\r\n");
 
 struct Printed {
   std::ostringstream out;
@@ -41,7 +44,7 @@ void AddRow(TerminalControls& controls, const Text& number, const Text& title, c
 void RunTwoPages(TerminalControls& controls) {
   controls.DeleteAllRows(kResultList);
   controls.AppendText(kLogBox, kPage1Started);
-  AddRow(controls, "1", kSeaTitle, kDownloaded);
+  AddRow(controls, "1", Gbk(u8"海边"), kDownloaded);
   AddRow(controls, "2", "cat", kDownloadFailed);
   controls.DeleteAllRows(kResultList);
   controls.AppendText(kLogBox, kPage2ReadFailed);
@@ -51,10 +54,10 @@ void RunTwoPages(TerminalControls& controls) {
 TEST(TerminalControlsTest, NotATerminalGetsWholeUtf8LinesOnly) {
   Printed printed({.isTerminal = false});
   RunTwoPages(printed.controls);
-  EXPECT_EQ(printed.out.str(), "12:00:01 \xE7\xAC\xAC" "1\xE5\xBC\x80\xE5\xA7\x8B\xE5\xA4\x84\xE7\x90\x86\n"
-                               "  1  \xE6\xB5\xB7\xE8\xBE\xB9  \xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\n"
-                               "  2  cat  \xE4\xB8\x8B\xE8\xBD\xBD\xE5\xA4\xB1\xE8\xB4\xA5\n"
-                               "12:00:02 \xE7\xAC\xAC" "2\xE9\xA1\xB5\xE8\xAF\xBB\xE5\x8F\x96\xE5\xA4\xB1\xE8\xB4\xA5\n");
+  EXPECT_EQ(printed.out.str(), U8(u8"12:00:01 第1开始处理\n"
+                                  u8"  1  海边  下载完\n"
+                                  u8"  2  cat  下载失败\n"
+                                  u8"12:00:02 第2页读取失败\n"));
   EXPECT_EQ(printed.controls.tally().savedRows, 1);
   EXPECT_EQ(printed.controls.tally().failedRows, 1);
   EXPECT_EQ(printed.controls.tally().failedPages, 1);
@@ -64,8 +67,8 @@ TEST(TerminalControlsTest, QuietPrintsOnlyTheFailures) {
   for (const bool isTerminal : {false, true}) {
     Printed printed({.isTerminal = isTerminal, .quiet = true});
     RunTwoPages(printed.controls);
-    EXPECT_EQ(printed.out.str(), "  2  cat  \xE4\xB8\x8B\xE8\xBD\xBD\xE5\xA4\xB1\xE8\xB4\xA5\n"
-                                 "12:00:02 \xE7\xAC\xAC" "2\xE9\xA1\xB5\xE8\xAF\xBB\xE5\x8F\x96\xE5\xA4\xB1\xE8\xB4\xA5\n");
+    EXPECT_EQ(printed.out.str(), U8(u8"  2  cat  下载失败\n"
+                                    u8"12:00:02 第2页读取失败\n"));
     EXPECT_EQ(printed.controls.tally().failedPages, 1);
   }
 }
@@ -76,7 +79,7 @@ TEST(TerminalControlsTest, TerminalRedrawsTheProgressLineAndErasesItBeforeTheRow
   AddRow(printed.controls, "1", "cat", kDownloaded);
   const std::string out = printed.out.str();
   EXPECT_EQ(out.rfind("\r\x1b[K  1  cat  100.0 KB / 200.0 KB  50%", 0), 0u) << out;
-  EXPECT_TRUE(out.ends_with("\r\x1b[K  1  cat  \xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\n")) << out;
+  EXPECT_TRUE(out.ends_with("\r\x1b[K" + U8(u8"  1  cat  下载完\n"))) << out;
   EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
@@ -96,7 +99,7 @@ TEST(TerminalControlsTest, RowsWithoutAFinalStatusCountAsFailedWhenThePageEnds) 
 TEST(TerminalControlsTest, ControlCharactersOfATitleAreNotPrinted) {
   Printed printed({.isTerminal = false});
   AddRow(printed.controls, "1", "a\x1b[2Jb\rc\x7f", kDownloaded);
-  EXPECT_EQ(printed.out.str(), "  1  a_[2Jb_c_  \xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\n");
+  EXPECT_EQ(printed.out.str(), U8(u8"  1  a_[2Jb_c_  下载完\n"));
 }
 
 TEST(TerminalControlsTest, PageBoxesHoldTheRangeAndTheListKeepsItsCells) {

@@ -80,8 +80,8 @@ class ZorvikaProgramTest : public ::testing::Test {
 }
 
 TEST_F(ZorvikaProgramTest, RangeDownloadsEveryVideoAndExitsZero) {
-  demo::DemoSite site({{1, {Video(U8(u8"海边日落"), 250000), Video("cat", 200000)}},
-                       {2, {Video(U8(u8"手工包饺子"), 300000)}}});
+  demo::DemoSite site(
+      {{1, {Video(U8(u8"海边日落"), 250000), Video("cat", 200000)}}, {2, {Video(U8(u8"手工包饺子"), 300000)}}});
   const Finished run = Run(Arguments(site, "1-2"));
 
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
