@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -32,11 +34,21 @@ std::string ReadWhole(const std::filesystem::path& path) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::filesystem::path& outputFolder)
+                           const std::filesystem::path& outputFolder, const ChildSetup& setup)
     : outputFile_(outputFolder / "stdout.txt"), errorFile_(outputFolder / "stderr.txt") {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!DroppedFromEnvironment(*entry)) environment.emplace_back(*entry);
+  }
+  environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
+  std::string outputPath = outputFile_.string();
+  if (setup.outputIsTerminal) {
+    terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    outputPath = ptsname(terminal_);
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -51,18 +63,34 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY,
+                                   0644);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int error = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (error != 0) {
     pid_ = -1;
     ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
+    return;
+  }
+  if (terminal_ >= 0) terminalReader_ = std::thread([this] { ReadTerminal(); });
+}
+
+void ChildProcess::ReadTerminal() {
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = read(terminal_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO: the child's side is closed
+    const std::lock_guard<std::mutex> lock(terminalMutex_);
+    terminalOutput_.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0) Wait(std::chrono::milliseconds(0));
+  if (terminalReader_.joinable()) terminalReader_.join();
+  if (terminal_ >= 0) close(terminal_);
 }
 
 void ChildProcess::Signal(int signal) const {
@@ -78,20 +106,26 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       pid_ = -1;
+      if (terminalReader_.joinable()) terminalReader_.join();
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid_ = -1;
+  if (terminalReader_.joinable()) terminalReader_.join();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ChildProcess::Output() const { return ReadWhole(outputFile_); }
+std::string ChildProcess::Output() const {
+  if (terminal_ < 0) return ReadWhole(outputFile_);
+  const std::lock_guard<std::mutex> lock(terminalMutex_);
+  return terminalOutput_;
+}
 std::string ChildProcess::Errors() const { return ReadWhole(errorFile_); }
 
 Finished RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::filesystem::path& outputFolder) {
-  ChildProcess child(program, arguments, outputFolder);
+                  const std::filesystem::path& outputFolder, const ChildSetup& setup) {
+  ChildProcess child(program, arguments, outputFolder, setup);
   Finished finished;
   finished.exitCode = child.Wait(std::chrono::seconds(60));
   finished.output = child.Output();

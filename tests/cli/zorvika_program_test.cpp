@@ -115,6 +115,37 @@ TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
   EXPECT_TRUE(PlainLines(run.output));
 }
 
+TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
+  demo::SiteVideo slow = Video("cat", 400000);
+  slow.bytesPerSecond = 800000;  // half a second: several progress reports
+  demo::DemoSite site({{1, {slow}}});
+  const Finished run = RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.outputIsTerminal = true});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  // The line is redrawn in place: go to the start, erase, print; the row's
+  // whole line follows once it is done.
+  EXPECT_NE(run.output.find("\r\x1b[K  1  cat  "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" / 390.6 KB  "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("KB/s"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\r\x1b[K" + U8(u8"  1  cat  下载完\r\n")), std::string::npos) << run.output;
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 0, 400000));
+}
+
+TEST_F(ZorvikaProgramTest, SiteOptionOverridesTheEnvironment) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  // Nothing listens on port 1: the job would find no page there.
+  const Finished overridden =
+      RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.environment = {"ZORVIKA_SITE_HOST=127.0.0.1:1"}});
+  EXPECT_EQ(overridden.exitCode, 0) << overridden.output << overridden.errors;
+  EXPECT_TRUE(overridden.output.ends_with("Done: 1 video saved.\n")) << overridden.output;
+
+  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", outputFolder.string()}, logFolder,
+                                            {.environment = {"ZORVIKA_SITE_HOST=" + site.HostPort()}});
+  EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output << fromEnvironment.errors;
+  EXPECT_TRUE(fromEnvironment.output.ends_with("Done: 1 video saved.\n")) << fromEnvironment.output;
+  EXPECT_EQ(site.Requests().size(), 4u);  // each run: the listing page and the video
+}
+
 TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
   demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}});
   const Finished run = Run([&] {
