@@ -5,8 +5,9 @@
 
 namespace zorvika {
 
-// Prepares standard output and error for UTF-8 text. On POSIX there is nothing
-// to do. On Windows the program is a window program: started from a console, it
+// Prepares standard output and error for UTF-8 text. On POSIX a closed pipe
+// on standard output no longer ends the process (SIGPIPE is ignored; the
+// output is lost, the job goes on). On Windows the program is a window program: started from a console, it
 // attaches to that console (AttachConsole(ATTACH_PARENT_PROCESS)) unless its
 // output was redirected, and the console takes UTF-8 and escape sequences.
 void PrepareConsole();

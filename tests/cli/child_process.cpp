@@ -50,6 +50,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     outputPath = ptsname(terminal_);
   }
+  int closedPipe[2] = {-1, -1};
+  if (setup.outputClosed && pipe(closedPipe) != 0) {
+    ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+    return;
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -65,9 +70,25 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY,
                                    0644);
+  if (setup.outputClosed) {
+    close(closedPipe[0]);
+    posix_spawn_file_actions_adddup2(&files, closedPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, closedPipe[1]);
+  }
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int error = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), envp.data());
+  // The signals start as a shell would leave them: default actions, none blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  for (const int signal : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&signals, signal);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int error = posix_spawn(&pid_, program.c_str(), &files, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
+  if (setup.outputClosed) close(closedPipe[1]);
   if (error != 0) {
     pid_ = -1;
     ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);

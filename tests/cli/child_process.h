@@ -21,6 +21,9 @@ struct ChildSetup {
   // Standard output is a pseudo-terminal instead of a file (its line ends then
   // arrive as CR LF, as a terminal shows them).
   bool outputIsTerminal = false;
+  // Standard output is a pipe whose reading end is already closed (a reader
+  // that went away); Output() is then empty.
+  bool outputClosed = false;
 };
 
 class ChildProcess {

@@ -131,6 +131,18 @@ TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
   EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 0, 400000));
 }
 
+// `zorvika --pages 1 | head -1`: the reader goes away, the job still finishes
+// its videos instead of dying half-way through one.
+TEST_F(ZorvikaProgramTest, OutputPipeClosedByItsReaderDoesNotCutADownload) {
+  demo::DemoSite site({{1, {Video("a", 300000), Video("b", 200000)}}});
+  const Finished run = RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.outputClosed = true});
+
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(FilesWritten(), (std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/1/a.mp4",
+                                                      batchtest::kVideoFolderUtf8 + "/1/b.mp4"}));
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "a.mp4"), 1, 0, 300000));
+}
+
 TEST_F(ZorvikaProgramTest, SiteOptionOverridesTheEnvironment) {
   demo::DemoSite site({{1, {Video("a", 200000)}}});
   // Nothing listens on port 1: the job would find no page there.
