@@ -16,7 +16,7 @@ namespace zorvika {
 constexpr int kExitAllSaved = 0;    // every row of every page was saved
 constexpr int kExitSomeFailed = 1;  // a row or a listing page failed
 constexpr int kExitUsage = 2;       // a bad option or page range; nothing was fetched
-constexpr int kExitStopped = 130;   // stopped by Ctrl-C (SIGINT) or SIGTERM
+constexpr int kExitStopped = 130;   // stopped by Ctrl-C (SIGINT), SIGTERM or SIGHUP
 
 // What the options ask for.
 struct CommandLineOptions {
@@ -57,7 +57,7 @@ bool WantsCommandLine(int argc, char** argv);
 std::string SummaryLine(const JobTally& tally);
 
 // The whole command line: reads the options, runs the job on this thread with
-// Ctrl-C and SIGTERM turned into its stop, prints the summary and returns the
+// Ctrl-C, SIGTERM and SIGHUP turned into its stop, prints the summary and returns the
 // exit status (kExitAllSaved, kExitSomeFailed, kExitUsage or kExitStopped).
 int RunCommandLine(int argc, char** argv);
 

@@ -1,5 +1,5 @@
-// Ctrl-C for the command line: while an InterruptStop lives, SIGINT and SIGTERM
-// (on Windows Ctrl-C, Ctrl-Break and closing the console) fire the job's stop
+// Ctrl-C for the command line: while an InterruptStop lives, SIGINT, SIGTERM and
+// SIGHUP (on Windows Ctrl-C, Ctrl-Break and closing the console) fire the job's stop
 // source instead of ending the process. One backend per platform
 // (interrupt_stop_posix.cpp, interrupt_stop_win32.cpp).
 #pragma once

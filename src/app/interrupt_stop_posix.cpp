@@ -1,4 +1,4 @@
-// InterruptStop on POSIX: SIGINT and SIGTERM are blocked in every thread and
+// InterruptStop on POSIX: SIGINT, SIGTERM and SIGHUP (the terminal closed) are blocked in every thread and
 // taken with sigtimedwait on a thread of their own, which fires the stop source
 // there, outside any signal handler.
 #include <signal.h>
@@ -43,6 +43,7 @@ InterruptStop::InterruptStop(std::stop_source stop) : state_(std::make_unique<St
   sigemptyset(&state_->signals);
   sigaddset(&state_->signals, SIGINT);
   sigaddset(&state_->signals, SIGTERM);
+  sigaddset(&state_->signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &state_->signals, nullptr);
   state_->watcher = std::thread([state = state_.get()] { WatchSignals(*state); });
 }

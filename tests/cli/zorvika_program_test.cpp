@@ -249,9 +249,11 @@ TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) 
             << " ms after the signal\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(SigintAndSigterm, ZorvikaStopTest, ::testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == SIGINT ? std::string("Sigint") : std::string("Sigterm");
+                           return std::string(info.param == SIGINT    ? "Sigint"
+                                              : info.param == SIGTERM ? "Sigterm"
+                                                                      : "Sighup");
                          });
 
 }  // namespace
