@@ -1,0 +1,74 @@
+// Runs a program as a child process with its standard output and error going
+// to files, in an environment without a display, so that the tests see what a
+// script or a scheduled task would see.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorvika::clitest {
+
+// How the child is started beyond its arguments.
+struct ChildSetup {
+  // "NAME=value" entries added to the environment.
+  std::vector<std::string> environment{};
+  // Standard output is a pseudo-terminal instead of a file (its line ends then
+  // arrive as CR LF, as a terminal shows them).
+  bool outputIsTerminal = false;
+  // Standard output is a pipe whose reading end is already closed (a reader
+  // that went away); Output() is then empty.
+  bool outputClosed = false;
+};
+
+class ChildProcess {
+ public:
+  // Starts `program` with `arguments` (argv[1]...), its output written into
+  // `outputFolder`/stdout.txt and stderr.txt. The environment is the test's
+  // own without DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and ZORVIKA_SITE_HOST,
+  // plus setup.environment. Fails the test when the program cannot be started.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& outputFolder, const ChildSetup& setup = {});
+  // Kills the child if it still runs.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void Signal(int signal) const;
+  // Waits up to `timeout` for the child to end; its exit status, or -1 when it
+  // is still running (then it is killed) or ended through a signal.
+  int Wait(std::chrono::milliseconds timeout);
+
+  // Standard output so far (all of it once Wait returned); standard error.
+  std::string Output() const;
+  std::string Errors() const;
+
+ private:
+  // Copies what the child writes to the terminal into terminalOutput_ until
+  // the child's side closes.
+  void ReadTerminal();
+
+  pid_t pid_ = -1;
+  std::filesystem::path outputFile_;
+  std::filesystem::path errorFile_;
+  int terminal_ = -1;  // the pseudo-terminal's master side, when used
+  std::thread terminalReader_;
+  mutable std::mutex terminalMutex_;
+  std::string terminalOutput_;
+};
+
+// Runs the program to its end (at most 60 s).
+struct Finished {
+  int exitCode = -1;
+  std::string output;
+  std::string errors;
+};
+Finished RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& outputFolder, const ChildSetup& setup = {});
+
+}  // namespace zorvika::clitest
