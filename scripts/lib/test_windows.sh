@@ -33,3 +33,8 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 
 ctest --preset windows "$@"
+
+# The code page and path tests once more on a Windows whose system code page is
+# 1252, not 936: nothing may depend on it.
+LANG=C.UTF-8 ctest --preset windows \
+  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest)\.'

@@ -1,12 +1,18 @@
-// The platform backends of the batch job: the program's folder and the local time.
+// The platform backends of the batch job: the program's folder, the local time,
+// and the paths of the videos on disk.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "batch/clock_stamp.h"
 #include "batch/site_host.h"
+#include "batch/video_file_name.h"
+#include "test_platform.h"
 
 namespace zorvika {
 namespace {
@@ -40,6 +46,29 @@ TEST(LocalTimeOfDayTest, AgreesWithTheCLibrarysLocalTime) {
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
   }
+}
+
+// The page folder and the video file get their Chinese names on disk whatever
+// the system's code page (on Windows the paths reach the wide functions as UTF-16).
+TEST(VideoPathTest, FolderAndFileAreCreatedUnderTheirChineseNames) {
+  const std::filesystem::path programDirectory = testing_platform::MakeTemporaryDirectory("zorvika-paths-");
+  const std::filesystem::path folder = PageFolder(programDirectory, Text("2"));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / PathFromUtf8(VideoFileName(Text("\xBA\xA3\xB1\xDF")));  // 海边
+  std::ofstream(file, std::ios::binary) << "video";
+
+  std::vector<std::u16string> namesOnDisk;
+  for (const auto& entry : std::filesystem::directory_iterator(programDirectory)) {
+    namesOnDisk.push_back(entry.path().filename().u16string());
+  }
+  EXPECT_EQ(namesOnDisk, std::vector<std::u16string>{u"\u4E0B\u8F7D\u89C6\u9891"});  // 下载视频
+  namesOnDisk.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    namesOnDisk.push_back(entry.path().filename().u16string());
+  }
+  EXPECT_EQ(namesOnDisk, std::vector<std::u16string>{u"\u6D77\u8FB9.mp4"});  // 海边.mp4
+  EXPECT_EQ(std::filesystem::file_size(file), 5u);
+  std::filesystem::remove_all(programDirectory);
 }
 
 }  // namespace
