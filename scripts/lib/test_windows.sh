@@ -28,7 +28,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p || echo "(a wineserver for $WINEPREFIX is already up; using it)"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 
