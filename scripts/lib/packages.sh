@@ -59,3 +59,6 @@ BUILD_PACKAGES=(
 
 # What running the window needs beyond the build.
 RUN_PACKAGES=(fonts-wqy-microhei)
+
+# What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei)

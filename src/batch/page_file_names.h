@@ -16,8 +16,8 @@ class PageFileNames {
   // order. It is VideoFileName(title), except that a stem that comes out empty
   // is replaced by the row's number (its 序 column), and a name given to an
   // earlier row of the page (ASCII letters compared without case) gets " (2)",
-  // " (3)", ... before ".mp4". The stem is cut so the name stays within
-  // kMaxFileNameBytes.
+  // " (3)", ... before ".mp4" (the name is cut, never the number, so the whole
+  // stays within the file system's limit).
   // For titles "a", "a", "?" in rows 1 to 3: "a.mp4", "a (2).mp4", "3.mp4".
   std::string NameFor(const Text& title, const Text& rowNumber);
 

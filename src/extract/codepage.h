@@ -1,6 +1,8 @@
 // Conversions between UTF-8, UTF-16 and code page 936 (GBK). Everything the
 // system converts goes through here; the code page tables come from a platform
-// backend (glibc iconv on Linux) behind codepage_backend.h.
+// backend behind codepage_backend.h (glibc iconv on Linux, the system's converter
+// on Windows) and are the same on both: code page 936 as Windows defines it, with
+// the user-defined areas in the private use area from U+E000 and 0xFF as U+F8F5.
 #pragma once
 
 #include <string>
@@ -22,9 +24,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Stops before a U+0000.
 Text Utf16ToGbk(std::u16string_view utf16);
 
-// Code page 936 to UTF-16; a stray first byte, an undefined pair (a lead byte
-// 0x81 to 0xFE and whatever byte follows it) or the byte 0xFF becomes one "?".
-// 0x80 is U+20AC. GbkToUtf16("\xD6\xD0\x81\xFF") == u"\u4E2D?".
+// Code page 936 to UTF-16; a stray first byte or an undefined pair (a lead byte
+// 0x81 to 0xFE and whatever byte follows it) becomes one "?". 0x80 is U+20AC,
+// 0xFF is U+F8F5. GbkToUtf16("\xD6\xD0\x81\xFF") == u"\u4E2D?".
 std::u16string GbkToUtf16(const Text& text);
 
 // Shorthands through UTF-16: GbkToUtf8(Text("\xCF\xC2")) == "\xE4\xB8\x8B".

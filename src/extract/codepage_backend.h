@@ -1,6 +1,8 @@
 // The platform's code page 936 (GBK) converter, asked one character at a time.
 // codepage.cpp builds its lookup tables from these answers once; each platform
-// implements this class in a file of its own (codepage_iconv.cpp: glibc iconv).
+// implements this class in a file of its own (codepage_iconv.cpp: glibc iconv with
+// the private use characters Windows adds; codepage_win32.cpp: the system's own),
+// and both answer alike for every unit and every form.
 #pragma once
 
 #include <memory>
@@ -28,7 +30,8 @@ class Cp936Backend {
 
   // The one UTF-16 unit that a one-byte or two-byte code page 936 sequence
   // stands for; nullopt when it is not one defined character.
-  // UnitOfForm("\xCF\xC2") == u'\u4E0B'; UnitOfForm("\xFF") == std::nullopt.
+  // UnitOfForm("\xCF\xC2") == u'\u4E0B'; UnitOfForm("\xAA\xA1") == u'\uE000';
+  // UnitOfForm("\xFF") == u'\uF8F5'; UnitOfForm("\x81\x7F") == std::nullopt.
   std::optional<char16_t> UnitOfForm(std::string_view form);
 
  private:

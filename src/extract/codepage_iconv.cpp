@@ -1,11 +1,13 @@
-// Code page 936 backend on glibc iconv ("CP936", which maps U+20AC to 0x80).
-// Each question converts one character with the descriptor reset first, so an
-// unmappable character is simply an empty answer.
+// Code page 936 backend on glibc iconv ("CP936", which maps U+20AC to 0x80),
+// completed with the private use characters Windows adds (codepage_private_use.h)
+// so that both platforms convert alike. Each question converts one character with
+// the descriptor reset first, so an unmappable character is simply an empty answer.
 #include <iconv.h>
 
 #include <cerrno>
 
 #include "extract/codepage_backend.h"
+#include "extract/codepage_private_use.h"
 
 namespace zorvika {
 
@@ -56,7 +58,7 @@ std::string Cp936Backend::FormOfUnit(char16_t unit) {
   if (!available() || (unit >= 0xD800 && unit <= 0xDFFF)) return std::string();
   const char littleEndian[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
   std::string form;
-  if (!ConvertWhole(handles_->toCp936, std::string_view(littleEndian, 2), form)) return std::string();
+  if (!ConvertWhole(handles_->toCp936, std::string_view(littleEndian, 2), form)) return PrivateUseFormOfUnit(unit);
   if (form.empty() || form.size() > 2) return std::string();
   return form;
 }
@@ -64,7 +66,8 @@ std::string Cp936Backend::FormOfUnit(char16_t unit) {
 std::optional<char16_t> Cp936Backend::UnitOfForm(std::string_view form) {
   if (!available() || form.empty() || form.size() > 2) return std::nullopt;
   std::string utf16;
-  if (!ConvertWhole(handles_->fromCp936, form, utf16) || utf16.size() != 2) return std::nullopt;
+  if (!ConvertWhole(handles_->fromCp936, form, utf16)) return PrivateUseUnitOfForm(form);
+  if (utf16.size() != 2) return std::nullopt;
   return static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
                                (static_cast<unsigned char>(utf16[1]) << 8));
 }

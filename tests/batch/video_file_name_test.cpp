@@ -20,14 +20,20 @@ std::string Repeat(const std::string& piece, int times) {
 
 struct HostileTitle {
   std::string utf8Title;
-  std::string expectedName;  // UTF-8
+  std::string expectedName;  // UTF-8, under the rules of the platform the test runs on
 };
 
 const std::string kEscape = U8(u8"逃出");
-const std::string kShi = U8(u8"视");  // three bytes in UTF-8
+const std::string kShi = U8(u8"视");  // three bytes in UTF-8, one UTF-16 unit
+
+// On Linux and on Windows, as `posix` and `windows` say.
+std::string OnThisPlatform(const std::string& posix, const std::string& windows) {
+  return kPlatformFileNameRules == FileNameRules::kWindows ? windows : posix;
+}
 
 // Each title, served escaped on a listing page and decoded by the job, and the
-// file name it must get. 255 bytes is the limit of a name, ".mp4" included.
+// file name it must get. 255 is the limit of a name, ".mp4" included: bytes on
+// Linux, UTF-16 units on Windows.
 std::vector<HostileTitle> HostileTitles() {
   return {
       {"../../" + kEscape, ".._.._" + kEscape + ".mp4"},
@@ -35,13 +41,17 @@ std::vector<HostileTitle> HostileTitles() {
       {"/etc/passwd", "_etc_passwd.mp4"},
       {"a\tb\x01" "c\x1F\x7F\r\nd", "a_b_c____d.mp4"},
       {"what?", "what.mp4"},
-      {"?", "6.mp4"},  // the name comes out empty: the row's number stands in
-      {".", "..mp4"},
-      {"..", "...mp4"},
+      // A name that comes out empty takes the row's number (the sixth, seventh
+      // and eighth rows here).
+      {"?", "6.mp4"},
+      {".", OnThisPlatform("..mp4", "7.mp4")},
+      {"..", OnThisPlatform("...mp4", "8.mp4")},
+      {"a<b>:\"|*", OnThisPlatform("a<b>:\"|*.mp4", "a______.mp4")},
+      {"nul", OnThisPlatform("nul.mp4", "_nul.mp4")},
       {U8(u8"한국abc"), "abc.mp4"},  // no code page 936 form: "?", then removed
       {Repeat("a", 300), Repeat("a", 251) + ".mp4"},
-      {Repeat(kShi, 100), Repeat(kShi, 83) + ".mp4"},              // 249 + 4 bytes
-      {"b" + Repeat(kShi, 100), "b" + Repeat(kShi, 83) + ".mp4"},  // cut before a character
+      {Repeat(kShi, 300), OnThisPlatform(Repeat(kShi, 83), Repeat(kShi, 251)) + ".mp4"},  // 249 bytes or 251 units
+      {"b" + Repeat(kShi, 100), OnThisPlatform("b" + Repeat(kShi, 83), "b" + Repeat(kShi, 100)) + ".mp4"},  // cut before a character on Linux
   };
 }
 
@@ -60,7 +70,9 @@ TEST_F(BatchTest, HostileTitlesStayPlainNamesInsideThePageFolder) {
   const std::vector<HostileTitle> titles = HostileTitles();
   for (int row = 0; row < static_cast<int>(titles.size()); ++row) {
     SCOPED_TRACE(titles[row].expectedName);
-    EXPECT_LE(titles[row].expectedName.size(), 255u);
+    if (kPlatformFileNameRules == FileNameRules::kPosix) {
+      EXPECT_LE(titles[row].expectedName.size(), 255u);
+    }
     EXPECT_EQ(controls.CellHistory(1, row, 3), (std::vector<Text>{kDownloading, kDownloaded}));
     EXPECT_TRUE(HoldsVideo(PageFolder("1") / Utf8Path(titles[row].expectedName), 1, row, 200000));
   }

@@ -1,5 +1,5 @@
-// The fatal stop: message on standard error, the installed reporter, exit code -1
-// (status 255), and failed memory requests ending the same way with code 0.
+// The fatal stop: message on standard error, the installed reporter, exit code -1,
+// and failed memory requests ending the same way with code 0.
 #include "core/run_time_error.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,16 @@
 #include <string>
 #include <thread>
 
+#include "test_platform.h"
+
 namespace zorvika {
 namespace {
 
+using testing_platform::kFatalExitStatus;
+
 TEST(RunTimeErrorDeathTest, NamesCodeAndSituationAndExitsWithMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunTimeError(9, "choosing the request method"), testing::ExitedWithCode(255),
+  EXPECT_EXIT(RunTimeError(9, "choosing the request method"), testing::ExitedWithCode(kFatalExitStatus),
               "run-time error 9 \\(choice outside the list of values\\): choosing the request method");
 }
 
@@ -27,7 +31,7 @@ TEST(RunTimeErrorDeathTest, ReporterSeesTheMessageBeforeTheEnd) {
         });
         RunTimeError(1, "reading row 5");
       },
-      testing::ExitedWithCode(255), "reported \\[Zorvika run-time error 1 .*: reading row 5\\]");
+      testing::ExitedWithCode(kFatalExitStatus), "reported \\[Zorvika run-time error 1 .*: reading row 5\\]");
 }
 
 TEST(RunTimeErrorDeathTest, EndsTheProcessFromAWorkerThread) {
@@ -39,7 +43,7 @@ TEST(RunTimeErrorDeathTest, EndsTheProcessFromAWorkerThread) {
         std::fputs("the main thread went on\n", stderr);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(255), "run-time error 4 .*on the worker");
+      testing::ExitedWithCode(kFatalExitStatus), "run-time error 4 .*on the worker");
 }
 
 TEST(RunTimeErrorDeathTest, InstalledOutOfMemoryHandlerRaisesCodeZero) {
@@ -50,7 +54,7 @@ TEST(RunTimeErrorDeathTest, InstalledOutOfMemoryHandlerRaisesCodeZero) {
         std::new_handler handler = std::get_new_handler();
         if (handler != nullptr) handler();
       },
-      testing::ExitedWithCode(255), "run-time error 0 \\(memory could not be obtained\\)");
+      testing::ExitedWithCode(kFatalExitStatus), "run-time error 0 \\(memory could not be obtained\\)");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -64,7 +68,7 @@ TEST(RunTimeErrorDeathTest, FailedAllocationEndsWithCodeZero) {
         void* memory = ::operator new(std::size_t{1} << 62);
         ::operator delete(memory);
       },
-      testing::ExitedWithCode(255), "run-time error 0 ");
+      testing::ExitedWithCode(kFatalExitStatus), "run-time error 0 ");
 }
 #endif
 

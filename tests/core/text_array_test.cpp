@@ -6,6 +6,7 @@
 
 #include "core/text_ops.h"
 #include "core/text_printing.h"
+#include "test_platform.h"
 
 namespace zorvika {
 namespace {
@@ -34,10 +35,10 @@ TEST(TextArrayTest, AppendKeepsOrderAndCopies) {
 TEST(TextArrayDeathTest, IndexOutsideTheArrayEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const TextArray pieces = SplitText("a;b", ";");
-  EXPECT_EXIT(ArrayItem(pieces, 3), testing::ExitedWithCode(255), "run-time error 1 .*ArrayItem: index 3");
-  EXPECT_EXIT(ArrayItem(pieces, 0), testing::ExitedWithCode(255), "run-time error 4 .*ArrayItem: index 0");
-  EXPECT_EXIT(ArrayItem(pieces, -7), testing::ExitedWithCode(255), "run-time error 4 ");
-  EXPECT_EXIT(ArrayItem(TextArray(), 1), testing::ExitedWithCode(255), "run-time error 1 ");
+  EXPECT_EXIT(ArrayItem(pieces, 3), testing::ExitedWithCode(testing_platform::kFatalExitStatus), "run-time error 1 .*ArrayItem: index 3");
+  EXPECT_EXIT(ArrayItem(pieces, 0), testing::ExitedWithCode(testing_platform::kFatalExitStatus), "run-time error 4 .*ArrayItem: index 0");
+  EXPECT_EXIT(ArrayItem(pieces, -7), testing::ExitedWithCode(testing_platform::kFatalExitStatus), "run-time error 4 ");
+  EXPECT_EXIT(ArrayItem(TextArray(), 1), testing::ExitedWithCode(testing_platform::kFatalExitStatus), "run-time error 1 ");
 }
 
 }  // namespace
