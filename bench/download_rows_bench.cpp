@@ -1,9 +1,10 @@
 // DownloadRows on one page whose single video is large (256 MB unless
 // --size-mb=N says otherwise), served by the loopback demo site, beside the curl
-// command line saving the same address into the same folder. Both are timed
-// warm (back to back) and cold (each after --idle-seconds of idling, 5 unless
-// given), alternating; prints the medians, their ratio and the peak memory of
-// this process and of curl.
+// command line saving the same address into the same folder: as it is, and
+// followed by `sync FILE`, since DownloadRows flushes each video to the disk
+// before giving it its name. All are timed warm (back to back) and cold (each
+// after --idle-seconds of idling, 5 unless given), alternating; prints the
+// medians, their ratios and the peak memory of this process and of curl.
 //
 //   bench_download_rows [--size-mb=256] [--rounds=5] [--idle-seconds=5]
 #include <benchmark/benchmark.h>
@@ -104,9 +105,12 @@ struct Bench {
     return whole ? seconds : -1;
   }
 
-  double CurlOnce() const {
+  // Seconds of the curl command line saving the video, then flushing it to the
+  // disk when `flush`; negative when it was not stored whole.
+  double CurlOnce(bool flush) const {
     const std::filesystem::path file = pageFolder / "curl.mp4";
-    const std::string command = "curl -s -o '" + file.string() + "' '" + site->VideoAddress(1, 0) + "'";
+    std::string command = "curl -s -o '" + file.string() + "' '" + site->VideoAddress(1, 0) + "'";
+    if (flush) command += " && sync '" + file.string() + "'";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -116,18 +120,24 @@ struct Bench {
   }
 };
 
-void Report(const char* label, const std::vector<double>& ours, const std::vector<double>& curl, double megabytes) {
-  for (const auto* samples : {&ours, &curl}) {
-    std::printf("  %s %s ms:", label, samples == &curl ? "curl" : "DownloadRows");
-    for (double seconds : *samples) std::printf(" %.0f", seconds * 1000);
-    std::printf("\n");
-  }
+// The timed downloads of one kind, in milliseconds.
+void PrintSamples(const char* label, const char* who, const std::vector<double>& samples) {
+  std::printf("  %s %s ms:", label, who);
+  for (double seconds : samples) std::printf(" %.0f", seconds * 1000);
+  std::printf("\n");
+}
+
+void Report(const char* label, const std::vector<double>& ours, const std::vector<double>& curl,
+            const std::vector<double>& curlSynced, double megabytes) {
+  PrintSamples(label, "DownloadRows", ours);
+  PrintSamples(label, "curl", curl);
+  PrintSamples(label, "curl + sync", curlSynced);
   const double oursMedian = Median(ours);
-  const double curlMedian = Median(curl);
-  if (oursMedian > 0 && curlMedian > 0) {
-    std::printf("%s: DownloadRows %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.95)\n", label,
-                megabytes / oursMedian, megabytes / curlMedian, curlMedian / oursMedian);
-  }
+  if (oursMedian <= 0 || Median(curl) <= 0 || Median(curlSynced) <= 0) return;
+  std::printf("%s: DownloadRows %.0f MB/s; curl %.0f MB/s, ratio %.2f (target >= 0.95); curl + sync %.0f MB/s, "
+              "ratio %.2f\n",
+              label, megabytes / oursMedian, megabytes / Median(curl), Median(curl) / oursMedian,
+              megabytes / Median(curlSynced), Median(curlSynced) / oursMedian);
 }
 
 }  // namespace
@@ -145,35 +155,34 @@ int main(int argc, char** argv) {
   bench.pageFolder = zorvika::PageFolder(bench.programDirectory, "1");
   std::filesystem::create_directories(bench.pageFolder);
 
-  std::vector<double> warmOurs, warmCurl, coldOurs, coldCurl;
+  std::vector<double> warmOurs, warmCurl, warmSynced, coldOurs, coldCurl, coldSynced;
   bool failed = false;
   const auto record = [&failed](std::vector<double>& samples, double seconds) {
     if (seconds < 0) failed = true;
     else samples.push_back(seconds);
   };
-  // Warm: back to back, alternating which goes first.
-  for (int round = 0; round < options.rounds; ++round) {
-    if (round % 2 == 0) {
-      record(warmOurs, bench.DownloadRowsOnce());
-      record(warmCurl, bench.CurlOnce());
-    } else {
-      record(warmCurl, bench.CurlOnce());
-      record(warmOurs, bench.DownloadRowsOnce());
+  // The three kinds of download, in an order that turns with every round.
+  const auto runRound = [&](int round, bool cold, std::vector<double>& ours, std::vector<double>& curl,
+                            std::vector<double>& synced) {
+    for (int step = 0; step < 3; ++step) {
+      if (cold) std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+      switch ((round + step) % 3) {
+        case 0: record(ours, bench.DownloadRowsOnce()); break;
+        case 1: record(curl, bench.CurlOnce(false)); break;
+        case 2: record(synced, bench.CurlOnce(true)); break;
+      }
     }
-  }
-  // Cold: each download after idling, so that freed memory has gone back to the host.
-  for (int round = 0; round < options.rounds; ++round) {
-    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    record(round % 2 == 0 ? coldOurs : coldCurl, round % 2 == 0 ? bench.DownloadRowsOnce() : bench.CurlOnce());
-    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    record(round % 2 == 0 ? coldCurl : coldOurs, round % 2 == 0 ? bench.CurlOnce() : bench.DownloadRowsOnce());
-  }
+  };
+  // Warm: back to back. Cold: each download after idling, so that freed memory
+  // has gone back to the host.
+  for (int round = 0; round < options.rounds; ++round) runRound(round, false, warmOurs, warmCurl, warmSynced);
+  for (int round = 0; round < options.rounds; ++round) runRound(round, true, coldOurs, coldCurl, coldSynced);
 
   const double megabytes = static_cast<double>(options.videoBytes) / 1e6;
   std::printf("video of %.0f MB, %d rounds, %d s idle before each cold download\n", megabytes, options.rounds,
               options.idleSeconds);
-  Report("warm", warmOurs, warmCurl, megabytes);
-  Report("cold", coldOurs, coldCurl, megabytes);
+  Report("warm", warmOurs, warmCurl, warmSynced, megabytes);
+  Report("cold", coldOurs, coldCurl, coldSynced, megabytes);
   std::printf("peak resident memory: this process %.1f MB (with the demo site serving), curl %.1f MB (target <= 40 MB)\n",
               PeakResidentMegabytes(RUSAGE_SELF), PeakResidentMegabytes(RUSAGE_CHILDREN));
   std::filesystem::remove_all(bench.programDirectory);
