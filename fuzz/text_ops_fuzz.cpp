@@ -104,6 +104,12 @@ void CheckReplaceAndSplit(const Case& c) {
   ReplaceText(c.text, c.needle, c.replacement, c.a, c.b, !c.ignoreCase);
   ReplaceText(c.text, c.needle, c.replacement, std::nullopt, std::nullopt, !c.ignoreCase);
   Require(ReplaceText(c.text, c.needle, c.replacement, c.a, 0) == c.text, "a count of 0 replaces nothing");
+  // Only a one-byte needle may drop a first byte standing last, so a longer
+  // needle put back in place of itself leaves the text as it was.
+  if (c.needle.length() > 1) {
+    Require(ReplaceText(c.text, c.needle, c.needle, c.a, c.b, true) == c.text,
+            "replacing a needle by itself changes nothing");
+  }
 
   const TextArray limited = SplitText(c.text, c.needle, c.b);
   Require(ArraySize(limited) <= std::max(c.b, 0), "SplitText gives at most maxPieces pieces");

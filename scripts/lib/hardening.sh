@@ -9,8 +9,12 @@ source scripts/lib/packages.sh
 
 ensure_packages "${HARDENING_PACKAGES[@]}"
 
+SECONDS=0
 scripts/fuzz all 20
+echo "hardening: fuzzing took ${SECONDS}s, its build included"
 
+SECONDS=0
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
+echo "hardening: the ThreadSanitizer build took ${SECONDS}s"
 ctest --preset tsan -j "$(nproc)"
