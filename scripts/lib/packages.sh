@@ -57,6 +57,10 @@ BUILD_PACKAGES=(
   qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev
 )
 
+# What the fuzz targets and the ThreadSanitizer build need beyond the build:
+# clang and its sanitizer and libFuzzer runtimes.
+HARDENING_PACKAGES=(clang libclang-rt-14-dev)
+
 # What running the window needs beyond the build.
 RUN_PACKAGES=(fonts-wqy-microhei)
 
