@@ -96,7 +96,12 @@ ResponseHeads::LineKind ResponseHeads::Take(std::string_view line) {
     headTooLong_ = false;
   }
   if (!headTooLong_) {
+    // A bare CR inside a line is read as a space, as HTTP allows, so that no
+    // server can end a line early for whoever splits the head at CR LF later
+    // (the cookies gathered from it are sent again in later requests).
+    const std::size_t lineStart = head_.size();
     head_.append(line);
+    std::replace(head_.begin() + static_cast<std::ptrdiff_t>(lineStart), head_.end(), '\r', ' ');
     head_.append("\r\n");
     headTooLong_ = head_.size() > kMaxHeadBytes;
     if (headTooLong_) head_.clear();

@@ -54,7 +54,8 @@ bool EncodingNotRequested(std::string_view head, std::string_view requestHeaderB
 // Follows the header lines of every response of one exchange (followed
 // redirects, interim "100 Continue" answers, trailers after a chunked body) and
 // keeps the head of the last response: its status line and header lines, each
-// ending in CR LF whatever the server used, then the empty line.
+// ending in CR LF whatever the server used, then the empty line. A bare CR
+// inside a line becomes a space.
 class ResponseHeads {
  public:
   enum class LineKind {

@@ -76,6 +76,15 @@ TEST(ResponseHeads, KeepsTheLastCompleteHeadWithCrLfLineEnds) {
   EXPECT_EQ(heads.LastStatus(), 200);
 }
 
+// A bare CR cannot end a line early: "Set-Cookie: a=1\rX-Injected: 1" stays one line.
+TEST(ResponseHeads, ABareCrInsideALineBecomesASpace) {
+  ResponseHeads heads;
+  heads.Take("HTTP/1.1 200 OK\r\n");
+  heads.Take("Set-Cookie: a=1\rX-Injected: 1\r\n");
+  heads.Take("\r\n");
+  EXPECT_EQ(heads.LastCompleteHead(), "HTTP/1.1 200 OK\r\nSet-Cookie: a=1 X-Injected: 1\r\n\r\n");
+}
+
 TEST(ResponseHeads, AnOverlongHeadIsNotKept) {
   ResponseHeads heads;
   heads.Take("HTTP/1.1 200 OK\r\n");
