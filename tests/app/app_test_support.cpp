@@ -9,23 +9,6 @@
 
 namespace zorvika::testing {
 
-void EnsureToolkit() {
-  static ToolkitSession* session = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    return new ToolkitSession(argc, argv);  // kept for the whole program
-  }();
-  (void)session;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  ProcessEventsUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-  return done();
-}
-
 void WhenModalShown(std::function<void(QWidget* modal)> action) {
   auto* poll = new QTimer();
   poll->setInterval(5);

@@ -1,6 +1,6 @@
-// Shared pieces of the application tests: the one toolkit session of the test
-// program, waiting while the window thread handles events, a scratch folder,
-// controls looked up by name, and acting inside a modal window.
+// Shared pieces of the Qt application tests: a scratch folder, controls looked
+// up by name, and acting inside a modal window (the toolkit session and waiting
+// come from toolkit_probe.h).
 #pragma once
 
 #include <QApplication>
@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit_probe.h"  // EnsureToolkit, WaitUntil
+
 namespace zorvika::testing {
-
-// Starts the toolkit once per test program (offscreen unless QT_QPA_PLATFORM
-// says otherwise); it lives until the program ends.
-void EnsureToolkit();
-
-// Handles window events until `done()` gives true or `timeout` has passed;
-// returns `done()`.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 // The child of `window` named `utf8Name` (a control name such as "编辑框1").
 template <typename Widget = QWidget>
