@@ -73,6 +73,13 @@ std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, 
 enum class Key { kEscape, kEnter };
 void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat = false);
 
+// A click on a button of the window, as the user's; a disabled button ignores it.
+void Click(ToolkitWindow& window, const Text& button);
+// Replaces the text of an edit box, as the user's typing does.
+void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8);
+// Closes the window by its close box; returns once the window has handled it.
+void CloseByCloseBox(ToolkitWindow& window);
+
 // Which control of the window has the keyboard focus (its name), or empty.
 Text FocusedControl(ToolkitWindow& window);
 // Gives the control the keyboard focus.

@@ -123,6 +123,16 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
   QApplication::processEvents();
 }
 
+void Click(ToolkitWindow& window, const Text& button) {
+  if (auto* widget = qobject_cast<QPushButton*>(Named(window, button))) QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8) {
+  if (auto* line = qobject_cast<QLineEdit*>(Named(window, editBox))) line->setText(QString::fromStdString(utf8));
+}
+
+void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
+
 Text FocusedControl(ToolkitWindow& window) {
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || focus->parentWidget() != WidgetOf(window)) return Text();

@@ -220,6 +220,20 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
   Settle();
 }
 
+void Click(ToolkitWindow& window, const Text& button) {
+  const HWND control = ControlHandleOf(window, button);
+  if (control == nullptr || !IsWindowEnabled(control)) return;
+  PostMessageW(WindowHandleOf(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+               reinterpret_cast<LPARAM>(control));
+  Settle();
+}
+
+void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8) {
+  SetWindowTextW(ControlHandleOf(window, editBox), ToWide(Utf8ToGbkText(utf8)).c_str());
+}
+
+void CloseByCloseBox(ToolkitWindow& window) { SendMessageW(WindowHandleOf(window), WM_CLOSE, 0, 0); }
+
 Text FocusedControl(ToolkitWindow& window) {
   const HWND focus = GetFocus();
   for (const char* name : {"超级列表框1", "编辑框4", "编辑框1", "编辑框2", "按钮1", "按钮3"}) {
