@@ -51,6 +51,8 @@ constexpr wchar_t kCallClass[] = L"ZorvikaCalls";
 constexpr UINT kRunCall = WM_APP + 1;
 constexpr int kFirstControlId = 100;
 constexpr int kFontPixels = 12;
+constexpr int kListCellMargin = 6;    // the report list's own margin left and right of a cell's text
+constexpr int kNarrowCellMargin = 2;  // ours, for a text that would not fit within those
 const wchar_t kDownloadingText[] = L"\u4E0B\u8F7D\u4E2D";  // 下载中
 
 // What the one live toolkit session holds.
@@ -407,20 +409,48 @@ class Win32Window : public ToolkitWindow {
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const int row = static_cast<int>(draw->nmcd.dwItemSpec);
         const int column = draw->iSubItem;
-        if (CellTextOf(list.handle, row, column) != kDownloadingText) return CDRF_DODEFAULT;
-        DrawProgressCell(list, row, column, draw->nmcd.hdc);
-        return CDRF_SKIPDEFAULT;
+        const std::wstring text = CellTextOf(list.handle, row, column);
+        if (text == kDownloadingText) {
+          DrawProgressCell(list, row, column, draw->nmcd.hdc);
+          return CDRF_SKIPDEFAULT;
+        }
+        return DrawNarrowCell(list, row, column, text, draw->nmcd.hdc) ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
       }
       default:
         return CDRF_DODEFAULT;
     }
   }
 
-  static void DrawProgressCell(const Control& list, int row, int column, HDC dc) {
+  // A text that the list would cut short with its wide cell margins (6 pixels
+  // a side), such as "下载失败" in the 57 pixels of the status column, is drawn
+  // with narrow ones; gives whether it drew the cell.
+  static bool DrawNarrowCell(const Control& list, int row, int column, const std::wstring& text, HDC dc) {
+    RECT cell = CellRect(list, row, column);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (size.cx + 2 * kListCellMargin <= cell.right - cell.left) return false;
+    const bool selected = SendMessageW(list.handle, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+    FillRect(dc, &cell, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    InflateRect(&cell, -kNarrowCellMargin, 0);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    return true;
+  }
+
+  static RECT CellRect(const Control& list, int row, int column) {
     RECT cell{};
     cell.top = column;
     cell.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
     SendMessageW(list.handle, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+    return cell;
+  }
+
+  static void DrawProgressCell(const Control& list, int row, int column, HDC dc) {
+    const RECT cell = CellRect(list, row, column);
     const bool selected = SendMessageW(list.handle, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
     FillRect(dc, &cell, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 

@@ -29,7 +29,7 @@ bool MayBreakBefore(const std::wstring& line, std::size_t at) {
   const wchar_t after = line[at];
   if (StaysWithWhatPrecedes(after)) return false;
   if (OpensName(before)) return false;
-  if (before == L' ') return true;
+  if (before == L' ' || after == L' ') return true;
   return IsWide(before) || IsWide(after);
 }
 
