@@ -158,6 +158,7 @@ class Win32Window : public ToolkitWindow {
   }
 
   ~Win32Window() override {
+    if (shown_ && !modal_ && !closed_) --session->shownWindows;  // released while still shown
     if (handle_ != nullptr) {
       SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
       DestroyWindow(handle_);
@@ -173,6 +174,8 @@ class Win32Window : public ToolkitWindow {
   }
 
   void Show() {
+    shown_ = true;
+    if (!modal_) ++session->shownWindows;
     ShowWindow(handle_, SW_SHOW);
     UpdateWindow(handle_);
     SetForegroundWindow(handle_);
@@ -531,6 +534,7 @@ class Win32Window : public ToolkitWindow {
   bool modal_ = false;
   HWND handle_ = nullptr;
   std::vector<Control> controls_;  // in layout order; a control's id is kFirstControlId + its index
+  bool shown_ = false;
   bool closed_ = false;
   bool inClosing_ = false;
 };
@@ -724,7 +728,6 @@ int ToolkitSession::RunEventLoop() {
 std::unique_ptr<ToolkitWindow> LoadWindow(const WindowLayout& layout, WindowEvents events) {
   auto window = std::make_unique<Win32Window>(layout, std::move(events), false, nullptr);
   window->Show();
-  ++session->shownWindows;
   return window;
 }
 
