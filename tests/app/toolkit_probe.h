@@ -46,6 +46,21 @@ Place ScreenArea();
 // The control's place in the client area; all zero for an unknown name.
 Place PlaceOf(ToolkitWindow& window, const Text& control);
 
+// The frame of a window: its caption buttons, whether the user can resize it,
+// whether it carries an icon.
+struct Frame {
+  bool minimizeBox = false;
+  bool maximizeBox = false;
+  bool resizable = false;
+  bool icon = false;
+  friend bool operator==(const Frame&, const Frame&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Frame& frame) {
+    return out << "{minimize " << frame.minimizeBox << ", maximize " << frame.maximizeBox << ", resizable "
+               << frame.resizable << ", icon " << frame.icon << "}";
+  }
+};
+Frame FrameOf(ToolkitWindow& window);
+
 // Whether the window is shown / takes input; whether one of its controls does.
 bool IsShown(ToolkitWindow& window);
 bool IsEnabled(ToolkitWindow& window);
@@ -91,6 +106,9 @@ void Focus(ToolkitWindow& window, const Text& control);
 void WhenModalOpens(std::function<void()> action);
 std::string ModalTitle();
 Place ModalClientArea();
+Frame ModalFrame();
+Place PlaceInModal(const Text& control);
+std::string ShownTextInModal(const Text& control);
 // Sends a key press (a fresh one) to the modal window; clicks one of its buttons.
 void PressKeyInModal(Key key);
 void ClickInModal(const Text& button);

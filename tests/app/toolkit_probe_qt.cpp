@@ -64,6 +64,22 @@ Place PlaceOf(ToolkitWindow& window, const Text& control) {
   return widget == nullptr ? Place{} : PlaceFrom(widget->geometry());
 }
 
+namespace {
+
+Frame FrameOfWidget(QWidget* window) {
+  Frame frame;
+  if (window == nullptr) return frame;
+  frame.minimizeBox = window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+  frame.maximizeBox = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+  frame.resizable = window->minimumSize() != window->maximumSize();
+  frame.icon = !window->windowIcon().isNull();
+  return frame;
+}
+
+}  // namespace
+
+Frame FrameOf(ToolkitWindow& window) { return FrameOfWidget(WidgetOf(window)); }
+
 bool IsShown(ToolkitWindow& window) { return WidgetOf(window)->isVisible(); }
 bool IsEnabled(ToolkitWindow& window) { return WidgetOf(window)->isEnabled(); }
 bool IsControlEnabled(ToolkitWindow& window, const Text& control) {
@@ -150,6 +166,19 @@ void WhenModalOpens(std::function<void()> action) {
 
 std::string ModalTitle() { return Modal() == nullptr ? std::string() : Utf8(Modal()->windowTitle()); }
 Place ModalClientArea() { return Modal() == nullptr ? Place{} : PlaceFrom(Modal()->geometry()); }
+Frame ModalFrame() { return FrameOfWidget(Modal()); }
+
+Place PlaceInModal(const Text& control) {
+  QWidget* widget = Named(Modal(), control);
+  return widget == nullptr ? Place{} : PlaceFrom(widget->geometry());
+}
+
+std::string ShownTextInModal(const Text& control) {
+  QWidget* widget = Named(Modal(), control);
+  if (auto* label = qobject_cast<QLabel*>(widget)) return Utf8(label->text());
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return Utf8(button->text());
+  return std::string();
+}
 
 void PressKeyInModal(Key key) {
   if (QWidget* modal = Modal()) QTest::keyClick(modal, QtKey(key));

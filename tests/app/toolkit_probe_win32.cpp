@@ -138,6 +138,22 @@ Place PlaceOf(ToolkitWindow& window, const Text& control) {
   return Place{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+namespace {
+
+Frame FrameOfHandle(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  Frame frame;
+  frame.minimizeBox = (style & WS_MINIMIZEBOX) != 0;
+  frame.maximizeBox = (style & WS_MAXIMIZEBOX) != 0;
+  frame.resizable = (style & WS_THICKFRAME) != 0;
+  frame.icon = SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 && SendMessageW(window, WM_GETICON, ICON_SMALL, 0) != 0;
+  return frame;
+}
+
+}  // namespace
+
+Frame FrameOf(ToolkitWindow& window) { return FrameOfHandle(WindowHandleOf(window)); }
+
 bool IsShown(ToolkitWindow& window) { return IsWindowVisible(WindowHandleOf(window)) != FALSE; }
 bool IsEnabled(ToolkitWindow& window) { return IsWindowEnabled(WindowHandleOf(window)) != FALSE; }
 bool IsControlEnabled(ToolkitWindow& window, const Text& control) {
@@ -255,6 +271,9 @@ void WhenModalOpens(std::function<void()> action) {
 
 std::string ModalTitle() { return Utf8(WindowText(Modal())); }
 Place ModalClientArea() { return ClientOnScreen(Modal()); }
+Frame ModalFrame() { return FrameOfHandle(Modal()); }
+Place PlaceInModal(const Text& control) { return PlaceOf(*ToolkitWindowOf(Modal()), control); }
+std::string ShownTextInModal(const Text& control) { return ShownText(*ToolkitWindowOf(Modal()), control); }
 
 void PressKeyInModal(Key key) {
   const HWND modal = Modal();

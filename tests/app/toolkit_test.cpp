@@ -54,6 +54,7 @@ TEST_F(ToolkitTest, MainWindowShowsEveryControlAtItsPlaceCentred) {
   EXPECT_EQ(client.width, 632);
   EXPECT_EQ(client.height, 312);
   EXPECT_TRUE(testing::IsShown(*window_));
+  EXPECT_EQ(testing::FrameOf(*window_), (testing::Frame{.minimizeBox = true, .maximizeBox = false, .resizable = false, .icon = true}));
   const Place screen = testing::ScreenArea();
   // Centred: the frame adds the same on the left and the right.
   EXPECT_NEAR(client.left + client.width / 2, screen.left + screen.width / 2, 8);
@@ -240,13 +241,17 @@ TEST_F(ToolkitTest, EnterNeitherMovesTheFocusNorPressesAButton) {
   EXPECT_EQ(window->GetText(kFirstPageBox), Text("1"));
 }
 
-// The About window as a modal window over the main one: its layout, the main
-// window disabled while it is open, closed by its button and by Esc.
+// The About window as a modal window over the main one: its frame, layout and
+// texts, the main window disabled while it is open, closed by its button and
+// by Esc.
 TEST_F(ToolkitTest, ModalWindowDisablesTheOthersUntilItClosesByButtonOrEsc) {
   for (const bool byEsc : {false, true}) {
     SCOPED_TRACE(byEsc ? "Esc" : "button");
     std::string title;
     Place client;
+    testing::Frame frame;
+    Place picture, note, button;
+    std::string noteText, buttonText;
     bool mainEnabledWhileOpen = true;
     int closings = 0;
     WindowEvents events;
@@ -257,6 +262,12 @@ TEST_F(ToolkitTest, ModalWindowDisablesTheOthersUntilItClosesByButtonOrEsc) {
     testing::WhenModalOpens([&] {
       title = testing::ModalTitle();
       client = testing::ModalClientArea();
+      frame = testing::ModalFrame();
+      picture = testing::PlaceInModal(kPictureBox);
+      note = testing::PlaceInModal(kNoteLabel);
+      button = testing::PlaceInModal(kCloseButton);
+      noteText = testing::ShownTextInModal(kNoteLabel);
+      buttonText = testing::ShownTextInModal(kCloseButton);
       mainEnabledWhileOpen = testing::IsEnabled(*window_);
       if (byEsc) {
         testing::PressKeyInModal(Key::kEscape);
@@ -268,6 +279,13 @@ TEST_F(ToolkitTest, ModalWindowDisablesTheOthersUntilItClosesByButtonOrEsc) {
     EXPECT_EQ(title, "关于...");
     EXPECT_EQ(client.width, 320);
     EXPECT_EQ(client.height, 154);
+    EXPECT_EQ(frame, (testing::Frame{.minimizeBox = false, .maximizeBox = false, .resizable = false, .icon = true}));
+    EXPECT_EQ(picture, (Place{16, 16, 64, 64}));
+    EXPECT_EQ(note, (Place{88, 16, 216, 96}));
+    EXPECT_EQ(button, (Place{232, 112, 80, 32}));
+    EXPECT_EQ(noteText, "Zorvika\n【Tembrel】\n页码填上，每页有20个视频。\n视频会下载在程序根目录下的<下载视频>文件里面\n"
+                        "有些大视频下载会慢一些哦！！\n\nmail:support@zorvika.example");
+    EXPECT_EQ(buttonText, "关  闭");
     EXPECT_FALSE(mainEnabledWhileOpen);
     EXPECT_EQ(closings, 1);
     EXPECT_TRUE(testing::IsEnabled(*window_));
