@@ -574,28 +574,26 @@ bool IsMultiLineEdit(HWND handle) {
 // multi-line edit box takes it as a line break).
 void HandleMessage(MSG& message) {
   Win32Window* window = OwnWindowOf(message.hwnd);
-  if (window != nullptr && message.message == WM_KEYDOWN) {
-    const bool repeat = (message.lParam & (1 << 30)) != 0;
-    if (message.wParam == VK_ESCAPE) {
-      if (!repeat) window->OnEscape();
-      return;
-    }
-    if (message.wParam == VK_RETURN && !IsMultiLineEdit(message.hwnd)) {
-      window->OnEnter(message.hwnd);
-      return;
-    }
-  }
-  if (window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  if (window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+    const bool repeat = (message.lParam & (1 << 30)) != 0;  // the key was down already
+    if (!repeat) window->OnEscape();
     return;
   }
-  if (window != nullptr && IsDialogMessageW(window->handle(), &message)) return;
+  if (window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    if (IsMultiLineEdit(message.hwnd)) {  // past the dialog manager, which would look for a default button
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    } else {
+      window->OnEnter(message.hwnd);
+    }
+    return;
+  }
+  if (window != nullptr && IsDialogMessageW(window->handle(), &message)) return;  // Tab and the arrow keys
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
 
-int CALLBACK NoteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+int CALLBACK MarkFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
   return 0;
 }
@@ -605,7 +603,7 @@ bool FontInstalled(HDC screen, const wchar_t* face) {
   query.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(query.lfFaceName, face, LF_FACESIZE);
   bool found = false;
-  EnumFontFamiliesExW(screen, &query, NoteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesExW(screen, &query, MarkFontFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
