@@ -279,6 +279,8 @@ TEST_F(ToolkitTest, ModalWindowDisablesTheOthersUntilItClosesByButtonOrEsc) {
     EXPECT_EQ(title, "关于...");
     EXPECT_EQ(client.width, 320);
     EXPECT_EQ(client.height, 154);
+    const Place screen = testing::ScreenArea();
+    EXPECT_NEAR(client.left + client.width / 2, screen.left + screen.width / 2, 8);  // centred
     EXPECT_EQ(frame, (testing::Frame{.minimizeBox = false, .maximizeBox = false, .resizable = false, .icon = true}));
     EXPECT_EQ(picture, (Place{16, 16, 64, 64}));
     EXPECT_EQ(note, (Place{88, 16, 216, 96}));
@@ -289,6 +291,9 @@ TEST_F(ToolkitTest, ModalWindowDisablesTheOthersUntilItClosesByButtonOrEsc) {
     EXPECT_FALSE(mainEnabledWhileOpen);
     EXPECT_EQ(closings, 1);
     EXPECT_TRUE(testing::IsEnabled(*window_));
+    EXPECT_TRUE(testing::IsShown(*window_));
+    // Esc still held down: its repeats now reach the main window, which stays.
+    testing::PressKey(*window_, kResultList, Key::kEscape, /*repeat=*/true);
     EXPECT_TRUE(testing::IsShown(*window_));
   }
 }
