@@ -65,4 +65,6 @@ HARDENING_PACKAGES=(clang libclang-rt-14-dev)
 RUN_PACKAGES=(fonts-wqy-microhei)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei)
+# xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws
+# the caption buttons of Wine's windows.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei xvfb fonts-wine)

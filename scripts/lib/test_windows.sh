@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage of scripts/test: installs MinGW-w64, Wine, the zh_CN.UTF-8
-# locale and a CJK font when missing, cross-builds the windows preset and runs
-# its tests under Wine. Arguments go to ctest. Exits non-zero on any failure.
+# locale, a CJK font and Xvfb when missing, cross-builds the windows preset and
+# runs its tests under Wine on an X server of its own. Arguments go to ctest.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
@@ -28,13 +29,27 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 mkdir -p "$WINEPREFIX"
+
+# The window tests need an X server: one Xvfb of our own for this stage, on a
+# free display number that it picks and reports itself; stopped on exit.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
+rm -f "$display_file"
+
 wineserver -p || echo "(a wineserver for $WINEPREFIX is already up; using it)"
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1 || true
+# Windows open inside one Wine desktop window: with no window manager on the X
+# server, Wine would otherwise wait for one on every window it hides.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 
 ctest --preset windows "$@"
 
-# The code page and path tests once more on a Windows whose system code page is
-# 1252, not 936: nothing may depend on it.
+# The code page, path and window toolkit tests once more on a Windows whose
+# system code page is 1252, not 936: nothing may depend on it.
 LANG=C.UTF-8 ctest --preset windows \
-  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest)\.'
+  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test)\.'

@@ -22,13 +22,6 @@ bool ShowsProgressBar(const QModelIndex& index) {
   return index.isValid() && index.data(Qt::DisplayRole).toString() == DownloadingText();
 }
 
-int ProgressPercent(qint64 received, qint64 expected) {
-  if (expected <= 0) return -1;
-  if (received <= 0) return 0;
-  if (received >= expected) return 100;
-  return static_cast<int>(received * 100 / expected);
-}
-
 void ProgressCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
   if (!ShowsProgressBar(index)) {

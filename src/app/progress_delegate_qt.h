@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+#include "app/progress_share.h"
+
 namespace zorvika {
 
 // Item data roles of a cell's download progress (qint64): bytes received and
@@ -21,9 +23,5 @@ class ProgressCellDelegate : public QStyledItemDelegate {
 
 // Whether the cell is drawn as a progress bar: its text reads "下载中".
 bool ShowsProgressBar(const QModelIndex& index);
-
-// The bar's fill in percent (0 to 100), or -1 when the expected size is unknown
-// (the bar then shows that work goes on without a share). ProgressPercent(50, 200) == 25.
-int ProgressPercent(qint64 received, qint64 expected);
 
 }  // namespace zorvika

@@ -1,6 +1,6 @@
-// Shared pieces of the application tests: the one toolkit session of the test
-// program, waiting while the window thread handles events, a scratch folder,
-// controls looked up by name, and acting inside a modal window.
+// Shared pieces of the Qt application tests: controls looked up by name and
+// acting inside a modal window (the toolkit session and waiting come from
+// toolkit_probe.h, the scratch folder from scratch_folder.h).
 #pragma once
 
 #include <QApplication>
@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"  // ScratchFolder, FilesBelow
+#include "toolkit_probe.h"   // EnsureToolkit, WaitUntil
+
 namespace zorvika::testing {
-
-// Starts the toolkit once per test program (offscreen unless QT_QPA_PLATFORM
-// says otherwise); it lives until the program ends.
-void EnsureToolkit();
-
-// Handles window events until `done()` gives true or `timeout` has passed;
-// returns `done()`.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 // The child of `window` named `utf8Name` (a control name such as "编辑框1").
 template <typename Widget = QWidget>
@@ -32,21 +26,5 @@ Widget* Control(QWidget* window, const char* utf8Name) {
 // Runs `action` on the window thread as soon as a modal window is shown, with
 // that window. Arm it before the call that opens the window and blocks.
 void WhenModalShown(std::function<void(QWidget* modal)> action);
-
-// A fresh empty folder, removed with everything in it when the value goes.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Every regular file below `folder`, as paths relative to it, sorted.
-std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
 
 }  // namespace zorvika::testing

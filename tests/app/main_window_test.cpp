@@ -1,5 +1,5 @@
-// The main window as the user meets it: its layout, its keys, and the batch job
-// that its download button starts against a loopback site.
+// The main window as the user meets it on Qt: its layout, its font and its keys
+// (the job its download button starts: main_window_job_test.cpp).
 #include "app/main_window.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -20,8 +19,6 @@
 #include <QTest>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/progress_delegate_qt.h"
 #include "app/toolkit_qt.h"
@@ -31,9 +28,7 @@
 namespace zorvika {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::Control;
-using testing::FilesBelow;
 using testing::ScratchFolder;
 using testing::WaitUntil;
 
@@ -215,91 +210,6 @@ TEST_F(MainWindowTest, EnterNeitherMovesTheFocusNorPressesAButton) {
     EXPECT_FALSE(window.JobRunning());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
-}
-
-// The road of one click on a loopback site: two pages, three videos.
-TEST_F(MainWindowTest, DownloadButtonRunsTheJobWhileTheWindowStaysResponsive) {
-  // Sent at 2 MB/s, so that the job lasts a little while.
-  auto video = [](const char* title, std::size_t size) { return demo::SiteVideo{title, size, 0, 0, 2000000}; };
-  demo::DemoSite site({
-      {1, {video("春天的第一场雨", 210000), video("猫咪和毛线球", 230000)}},
-      {2, {video("海边日落", 220000)}},
-  });
-  MainWindow window(JobContext(site.HostPort()));
-  QWidget* top = Top(window);
-  auto* firstPage = Control<QLineEdit>(top, "编辑框1");
-  auto* lastPage = Control<QLineEdit>(top, "编辑框2");
-  auto* start = Control<QPushButton>(top, "按钮3");
-  auto* list = Control<QTableWidget>(top, "超级列表框1");
-  auto* log = Control<QPlainTextEdit>(top, "编辑框4");
-  firstPage->setText("1");
-  lastPage->setText("2");
-
-  QTest::mouseClick(start, Qt::LeftButton);
-  // The click handler has returned while the job goes on.
-  EXPECT_TRUE(window.JobRunning());
-
-  EXPECT_TRUE(WaitUntil([&] { return !start->isEnabled(); }));
-  EXPECT_TRUE(window.JobRunning());
-  // While it runs the window answers: the About button still opens its window.
-  testing::WhenModalShown([](QWidget* about) { about->close(); });
-  QTest::mouseClick(Control(top, "按钮1"), Qt::LeftButton);
-
-  ASSERT_TRUE(WaitUntil([&] { return !window.JobRunning(); }));
-  EXPECT_TRUE(start->isEnabled());
-
-  // The list holds the last page's rows, each downloaded.
-  ASSERT_EQ(list->rowCount(), 1);
-  EXPECT_EQ(list->item(0, 0)->text(), "1");
-  EXPECT_EQ(list->item(0, 1)->text(), QString::fromUtf8("海边日落"));
-  EXPECT_EQ(list->item(0, 2)->text(), QString::fromStdString(site.VideoAddress(2, 0)));
-  EXPECT_EQ(list->item(0, 3)->text(), QString::fromUtf8("下载完"));
-
-  // One line per stage, each after a time stamp.
-  QStringList lines = log->toPlainText().split('\n');
-  ASSERT_EQ(lines.size(), 8);
-  EXPECT_EQ(lines.takeLast(), "");  // the last line ended with a line break
-  const QRegularExpression stamp("^\\d\\d:\\d\\d:\\d\\d ");
-  const char* messages[] = {"批量下载开始处理", "第1开始处理", "第1页处理完，下载中", "第1页下载完",
-                            "第2开始处理",     "第2页处理完，下载中", "第2页下载完"};
-  for (int i = 0; i < lines.size(); ++i) {
-    SCOPED_TRACE(lines[i].toStdString());
-    EXPECT_TRUE(stamp.match(lines[i]).hasMatch());
-    EXPECT_EQ(lines[i].mid(9), QString::fromUtf8(messages[i]));
-  }
-
-  // Every video is on disk, whole, below the program directory.
-  EXPECT_THAT(FilesBelow(scratch_.path()),
-              ElementsAre("下载视频/1/春天的第一场雨.mp4", "下载视频/1/猫咪和毛线球.mp4", "下载视频/2/海边日落.mp4"));
-  std::ifstream file(scratch_.path() / "下载视频" / "2" / "海边日落.mp4", std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, demo::VideoBody(2, 0, 220000));
-}
-
-TEST_F(MainWindowTest, ClosingDuringADownloadEndsWithinTwoSecondsAndLeavesNoFile) {
-  // One video sent slowly: about eight seconds for the whole body.
-  demo::SiteVideo slow{"慢慢下载的视频", 400000};
-  slow.bytesPerSecond = 50000;
-  demo::DemoSite site({{1, {slow}}});
-  MainWindow window(JobContext(site.HostPort()));
-  QWidget* top = Top(window);
-  Control<QLineEdit>(top, "编辑框2")->setText("1");
-  auto* list = Control<QTableWidget>(top, "超级列表框1");
-
-  QTest::mouseClick(Control(top, "按钮3"), Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([&] {
-    return list->rowCount() == 1 && list->item(0, 3)->text() == QString::fromUtf8("下载中") &&
-           list->item(0, 3)->data(kReceivedBytesRole).toLongLong() > 0;
-  }));
-
-  const auto closing = std::chrono::steady_clock::now();
-  top->close();
-  const auto closed = std::chrono::steady_clock::now();
-
-  EXPECT_FALSE(top->isVisible());
-  EXPECT_FALSE(window.JobRunning());
-  EXPECT_LT(closed - closing, std::chrono::seconds(2));
-  EXPECT_THAT(FilesBelow(scratch_.path()), ::testing::IsEmpty());
 }
 
 }  // namespace
