@@ -61,4 +61,5 @@ BUILD_PACKAGES=(
 RUN_PACKAGES=(fonts-wqy-microhei)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei)
+# dpkg-dev unpacks the cpp-httplib source package (dpkg-source) for its header.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei dpkg-dev xz-utils)
