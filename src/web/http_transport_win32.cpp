@@ -14,7 +14,10 @@
 // Redirects are followed here rather than by WinINet, so that the redirect
 // rules of http_rules.h (at most kMaxRedirects, http and https only) hold as on
 // every platform. Cookies go through WinINet's process-wide store, or none.
-// Nothing is read from or written to WinINet's cache.
+// Nothing is read from or written to WinINet's cache. TLS certificates are
+// checked against the system's store only: WinINet takes no file of extra
+// authorities, so `trustedCertificateFile` adds no trust here (a server that
+// only such a file would vouch for fails, as an untrusted one does).
 #include <windows.h>
 #include <wininet.h>
 
@@ -45,8 +48,9 @@ namespace {
 constexpr DWORD kReadPieceBytes = 256 * 1024;
 // How often the requesting thread looks at the clock while nothing arrives.
 constexpr std::chrono::milliseconds kTick{100};
-// The observer is called about this often while the transfer runs.
-constexpr std::chrono::milliseconds kObserverInterval{500};
+// The observer is called about this often while the transfer runs (curl calls
+// it several times a second as well).
+constexpr std::chrono::milliseconds kObserverInterval{100};
 
 using Clock = std::chrono::steady_clock;
 

@@ -10,6 +10,7 @@
 #include "batch/batch_fixture.h"
 #include "batch/hostile_site.h"
 #include "batch/killed_writer.h"
+#include "test_platform.h"
 #include "batch/temporary_file.h"
 
 namespace zorvika::batchtest {
@@ -113,6 +114,12 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 class VideoFaultTest : public HostileSiteTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(VideoFaultTest, OnlyAWholeVideoBecomesAFile) {
+  if (testing_platform::RunningUnderWine() && std::string(GetParam().name) == "ChunkedCutByClose") {
+    // Wine's WinINet ends a chunked body whose connection closes between two
+    // chunks as if it were whole (no error, no way to ask): the cut cannot be
+    // seen through it there. Windows' own WinINet runs this case.
+    GTEST_SKIP() << "Wine's WinINet reports a chunked body cut between chunks as complete";
+  }
   site.Script("/v/1/0", GetParam().replies);
   site.Script("/v/1/0b", {GoodChunked()});
   RunPageOne(GetParam().pauses);
