@@ -52,6 +52,9 @@ constexpr std::chrono::milliseconds kTick{100};
 // it several times a second as well).
 constexpr std::chrono::milliseconds kObserverInterval{100};
 
+// The socket gives up on a silent peer this long after the low-speed window.
+constexpr std::int64_t kSocketTimeoutMarginSeconds = 10;
+
 using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------------------
@@ -121,16 +124,21 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD
   }
 }
 
-// How a failed WinINet call ends the exchange.
+// How a failed WinINet call ends the exchange. Wine's WinINet passes some
+// socket errors on as they are (a read that timed out fails with WSAETIMEDOUT).
 TransferOutcome OutcomeOfError(DWORD error, bool connected) {
   switch (error) {
     case ERROR_INTERNET_CANNOT_CONNECT:
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
+    case WSAECONNREFUSED:
       return TransferOutcome::kRefused;
     case ERROR_INTERNET_TIMEOUT:
+    case WSAETIMEDOUT:
       return connected ? TransferOutcome::kStalled : TransferOutcome::kTimedOut;
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:  // also: the connection closed before any response
       return TransferOutcome::kCutShort;
     default:
@@ -247,10 +255,12 @@ HINTERNET OpenRequest(Exchange& exchange, HINTERNET connection, const Address& a
   if (handle == nullptr) return nullptr;
 
   // Time-outs belong on the request handle: WinINet does not pass those of the
-  // session on. A peer silent for the whole low-speed window is certainly
-  // below the low-speed limit, so the socket gives up then as well.
+  // session on. The low-speed rule is measured on the requesting thread; the
+  // socket's own time-out only makes sure that a worker left waiting on a silent
+  // peer ends some seconds after the window (a read cannot go on after it).
   DWORD connectMs = static_cast<DWORD>(request.limits.connect.count() * 1000);
-  DWORD silenceMs = static_cast<DWORD>(std::max<std::int64_t>(1, request.limits.lowSpeedWindow.count()) * 1000);
+  DWORD silenceMs = static_cast<DWORD>(
+      (std::max<std::int64_t>(1, request.limits.lowSpeedWindow.count()) + kSocketTimeoutMarginSeconds) * 1000);
   InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
   InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
   InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);

@@ -16,7 +16,7 @@
 namespace zorvika::batchtest {
 namespace {
 
-// Writes the file and says so through `ready`; returns with the file still open.
+// Creates the file and writes `size` bytes to it; returns with the file still open.
 void WriteOrphan(const std::filesystem::path& folder, std::size_t size, TemporaryFile*& orphan) {
   orphan = new TemporaryFile(folder);  // never closed: the process is killed
   const std::string bytes(size, 'x');

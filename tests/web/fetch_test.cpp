@@ -240,6 +240,19 @@ TEST_F(SlowServer, AStopFromAnotherThreadEndsTheTransferPromptly) {
   EXPECT_EQ(AsString(Fetch(Get(server_.Url("/fast"))).body), "fast");
 }
 
+TEST_F(SlowServer, ATransferThatMakesNoHeadwayForTheWholeWindowHasStalled) {
+  RawRecordingServer silent("", false);  // accepts, never answers
+  for (const std::string& url : {server_.Url("/slow"), silent.Url("/x")}) {
+    SCOPED_TRACE(url);
+    FetchRequest request = Get(url);
+    request.limits.lowSpeedWindow = std::chrono::seconds(1);
+
+    const FetchResponse response = Fetch(request);
+
+    EXPECT_EQ(response.outcome, TransferOutcome::kStalled);
+  }
+}
+
 TEST_F(SlowServer, AStopBeforeTheRequestSendsNothing) {
   std::stop_source stop;
   stop.request_stop();
