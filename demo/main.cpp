@@ -1,14 +1,19 @@
 // zorvika-demo-site: serves the demo pages on 127.0.0.1 so that the tool can be
 // tried without the internet. Prints "127.0.0.1:PORT" on a line of its own once
-// it accepts connections, then runs until SIGTERM or SIGINT arrives or, when its
-// standard input is a pipe, until the other end of that pipe closes (the program
-// that started it has ended).
+// it accepts connections, then runs until SIGTERM or SIGINT arrives (on Windows:
+// Ctrl-C, Ctrl-Break or the console closing) or, when its standard input is a
+// pipe, until the other end of that pipe closes (the program that started it
+// has ended).
 //
 //   zorvika-demo-site [PORT]      (PORT 0 or left out: a free port)
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +23,51 @@
 #include <thread>
 
 #include "demo/demo_site.h"
+
+#ifdef _WIN32
+
+namespace {
+
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI OnConsoleControl(DWORD) {
+  SetEvent(stopEvent);
+  return TRUE;
+}
+
+// Reads standard input until it ends, then asks the process to stop.
+void StopWhenInputCloses() {
+  char buffer[256];
+  DWORD read = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  }
+  SetEvent(stopEvent);
+}
+
+bool InputIsPipe() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int port = argc > 1 ? std::atoi(argv[1]) : 0;
+  stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+
+  try {
+    zorvika::demo::DemoSite site(zorvika::demo::DemoPages(), port);
+    std::printf("%s\n", site.HostPort().c_str());
+    std::fflush(stdout);
+
+    if (InputIsPipe()) std::thread(StopWhenInputCloses).detach();
+    WaitForSingleObject(stopEvent, INFINITE);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zorvika-demo-site: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+#else
 
 namespace {
 
@@ -63,3 +113,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+#endif

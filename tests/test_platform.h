@@ -1,6 +1,11 @@
 // What tests need from the platform, the same on Linux and Windows: the status
-// of the fatal exit, environment variables, and a fresh temporary directory.
+// of the fatal exit, environment variables, a fresh temporary directory, and
+// whether Wine runs the program.
 #pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +55,17 @@ inline std::filesystem::path MakeTemporaryDirectory(const std::string& prefix) {
     if (std::filesystem::create_directory(candidate, error)) return candidate;  // false: it existed
   }
   throw std::runtime_error("could not create a temporary directory below " + base.string());
+}
+
+// Whether this Windows program runs under Wine (whose ntdll exports
+// wine_get_version), for the few places where Wine's DLLs fall short of Windows.
+inline bool RunningUnderWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
 }
 
 }  // namespace zorvika::testing_platform

@@ -66,5 +66,7 @@ RUN_PACKAGES=(fonts-wqy-microhei)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
 # xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws
-# the caption buttons of Wine's windows.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei xvfb fonts-wine)
+# the caption buttons of Wine's windows. dpkg-dev unpacks the cpp-httplib source
+# package (dpkg-source) for its header.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei xvfb fonts-wine
+                  dpkg-dev xz-utils)

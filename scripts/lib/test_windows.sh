@@ -17,6 +17,41 @@ if ! locale -a 2>/dev/null | grep -qx 'zh_CN.utf8'; then
   $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
+# cpp-httplib for the Windows build of the test servers and the demo site.
+# Debian's libcpp-httplib-dev is split into a Linux library; the whole header
+# comes from Debian's source package (with Debian's patches applied). apt-get
+# fetches it through a configuration of its own below build/, with only the
+# deb-src entries of the mirror this machine already uses: the system's apt
+# configuration stays as it is, and no root is needed.
+fetch_httplib_header() {
+  local destination="build/cpp-httplib/httplib.h"
+  [ -s "$destination" ] && return 0
+  local apt_root="$PWD/build/apt-sources"
+  rm -rf "$apt_root"
+  mkdir -p "$apt_root/parts" "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/work"
+  local mirror
+  mirror=$( (grep -rhE '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null || true) \
+             | grep -oE 'https?://[^ ]*/debian/?' | head -n 1 || true)
+  : >"$apt_root/sources.list"
+  cat >"$apt_root/parts/debian-src.sources" <<SOURCES
+Types: deb-src
+URIs: ${mirror:-http://deb.debian.org/debian}
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  local options=(-q -o "Dir::Etc::SourceList=$apt_root/sources.list" -o "Dir::Etc::SourceParts=$apt_root/parts"
+                 -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache"
+                 -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  echo "Fetching Debian's cpp-httplib source package for its single header"
+  apt-get "${options[@]}" update >/dev/null
+  (cd "$apt_root/work" && apt-get "${options[@]}" source cpp-httplib >/dev/null)
+  mkdir -p "$(dirname "$destination")"
+  cp "$apt_root"/work/cpp-httplib-*/httplib.h "$destination"
+  rm -rf "$apt_root"
+}
+fetch_httplib_header
+
 cmake --preset windows
 cmake --build --preset windows
 

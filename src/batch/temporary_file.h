@@ -2,7 +2,7 @@
 // its final name only once it is complete, so that the final name never shows a
 // half-written file. The temporary names are recognisable, so that files left
 // behind by a process that died can be found and removed. Platform backend:
-// temporary_file_linux.cpp.
+// temporary_file_linux.cpp, temporary_file_win32.cpp.
 #pragma once
 
 #include <cstddef>

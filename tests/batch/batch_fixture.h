@@ -111,7 +111,7 @@ class BatchTest : public ::testing::Test {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
       if (!entry.is_directory()) {
-        std::u8string relative = entry.path().lexically_relative(programDirectory).u8string();
+        std::u8string relative = entry.path().lexically_relative(programDirectory).generic_u8string();
         files.emplace_back(relative.begin(), relative.end());
       }
     }

@@ -1,11 +1,5 @@
 #include "batch/hostile_site.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,16 +18,11 @@ const char* ReasonOf(int status) {
   }
 }
 
-// Sends all bytes; false when the client has gone or the server stops.
-bool SendAll(int connection, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t sent = send(connection, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<std::size_t>(sent);
-  }
-  return true;
-}
+using testing_platform::CloseSocket;
+using testing_platform::ReceiveSome;
+using testing_platform::SendAll;
+using testing_platform::Socket;
+using testing_platform::WaitReadable;
 
 std::string ChunkOf(const std::string& bytes) {
   char size[32];
@@ -44,16 +33,7 @@ std::string ChunkOf(const std::string& bytes) {
 }  // namespace
 
 HostileSite::HostileSite() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("the hostile site cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = testing_platform::ListenOnLoopback(port_);
   acceptor_ = std::thread([this] { Serve(); });
 }
 
@@ -61,7 +41,7 @@ HostileSite::~HostileSite() {
   stopping_ = true;
   acceptor_.join();
   for (std::thread& handler : handlers_) handler.join();
-  close(listener_);
+  CloseSocket(listener_);
 }
 
 std::string HostileSite::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -78,22 +58,20 @@ int HostileSite::RequestsFor(const std::string& path) {
 
 void HostileSite::Serve() {
   while (!stopping_) {
-    pollfd entry{listener_, POLLIN, 0};
-    if (poll(&entry, 1, 20) <= 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+    if (!WaitReadable(listener_, 20)) continue;
+    const Socket connection = testing_platform::AcceptConnection(listener_);
+    if (connection == testing_platform::kNoSocket) continue;
     handlers_.emplace_back([this, connection] { Handle(connection); });
   }
 }
 
-void HostileSite::Handle(int connection) {
+void HostileSite::Handle(Socket connection) {
   // The request head, up to its empty line.
   std::string head;
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos && !stopping_) {
-    pollfd entry{connection, POLLIN, 0};
-    if (poll(&entry, 1, 20) <= 0) continue;
-    const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+    if (!WaitReadable(connection, 20)) continue;
+    const long got = ReceiveSome(connection, buffer, sizeof buffer);
     if (got <= 0) break;
     head.append(buffer, static_cast<std::size_t>(got));
   }
@@ -134,16 +112,14 @@ void HostileSite::Handle(int connection) {
   if (open && reply.fault == Fault::kNone && reply.chunked) SendAll(connection, "0\r\n\r\n", 5);
 
   if (reply.fault == Fault::kReset) {
-    const linger resetOnClose{1, 0};
-    setsockopt(connection, SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+    testing_platform::ResetOnClose(connection);
   } else if (reply.fault == Fault::kStall) {
     // Until the client gives up (its end closes) or the server stops.
     while (!stopping_) {
-      pollfd entry{connection, POLLIN, 0};
-      if (poll(&entry, 1, 20) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0) break;
+      if (WaitReadable(connection, 20) && ReceiveSome(connection, buffer, sizeof buffer) <= 0) break;
     }
   }
-  close(connection);
+  CloseSocket(connection);
 }
 
 }  // namespace zorvika::batchtest

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_socket.h"
+
 namespace zorvika::batchtest {
 
 // What happens after the first `cutAfter` body bytes of a reply have been sent.
@@ -54,9 +56,9 @@ class HostileSite {
 
  private:
   void Serve();
-  void Handle(int connection);
+  void Handle(testing_platform::Socket connection);
 
-  int listener_ = -1;
+  testing_platform::Socket listener_ = testing_platform::kNoSocket;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;

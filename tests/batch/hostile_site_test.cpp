@@ -3,15 +3,14 @@
 // stalled bodies and unrequested encodings never become files; listing pages
 // that cannot be read are logged as such; stale temporary files are cleaned.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "batch/batch_fixture.h"
 #include "batch/hostile_site.h"
+#include "batch/killed_writer.h"
+#include "test_platform.h"
 #include "batch/temporary_file.h"
 
 namespace zorvika::batchtest {
@@ -115,6 +114,12 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 class VideoFaultTest : public HostileSiteTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(VideoFaultTest, OnlyAWholeVideoBecomesAFile) {
+  if (testing_platform::RunningUnderWine() && std::string(GetParam().name) == "ChunkedCutByClose") {
+    // Wine's WinINet ends a chunked body whose connection closes between two
+    // chunks as if it were whole (no error, no way to ask): the cut cannot be
+    // seen through it there. Windows' own WinINet runs this case.
+    GTEST_SKIP() << "Wine's WinINet reports a chunked body cut between chunks as complete";
+  }
   site.Script("/v/1/0", GetParam().replies);
   site.Script("/v/1/0b", {GoodChunked()});
   RunPageOne(GetParam().pauses);
@@ -214,24 +219,7 @@ TEST_F(BatchTest, AListingSiteNobodyListensOnIsLoggedAsUnreadable) {
 // next run of the page removes it.
 TEST_F(HostileSiteTest, TemporaryFilesOfAKilledRunAreRemovedWhenThePageRunsAgain) {
   std::filesystem::create_directories(PageFolder("1"));
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TemporaryFile orphan(PageFolder("1"));
-    orphan.Write(reinterpret_cast<const unsigned char*>("partial"), 7);
-    const char signal = 1;
-    (void)!write(ready[1], &signal, 1);
-    pause();
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  close(ready[0]);
-  close(ready[1]);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(LeaveFileOfKilledWriter(PageFolder("1"), 7));
   ASSERT_EQ(FilesOnDisk().size(), 1u);
 
   site.Script("/v/1/0", {Good()});

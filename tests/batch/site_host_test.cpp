@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/site_host.h"
+#include "test_platform.h"
 
 namespace zorvika {
 namespace {
@@ -18,13 +19,13 @@ class SiteHostTest : public ::testing::Test {
     const char* value = std::getenv("ZORVIKA_SITE_HOST");
     hadValue_ = value != nullptr;
     if (hadValue_) saved_ = value;
-    unsetenv("ZORVIKA_SITE_HOST");
+    testing_platform::UnsetEnvironment("ZORVIKA_SITE_HOST");
   }
   void TearDown() override {
     if (hadValue_) {
-      setenv("ZORVIKA_SITE_HOST", saved_.c_str(), 1);
+      testing_platform::SetEnvironment("ZORVIKA_SITE_HOST", saved_);
     } else {
-      unsetenv("ZORVIKA_SITE_HOST");
+      testing_platform::UnsetEnvironment("ZORVIKA_SITE_HOST");
     }
   }
 
@@ -36,9 +37,9 @@ class SiteHostTest : public ::testing::Test {
 TEST_F(SiteHostTest, TheEnvironmentOverridesTheBuiltInHost) {
   const Text builtIn = SiteHost();
   EXPECT_FALSE(builtIn.empty());
-  setenv("ZORVIKA_SITE_HOST", "127.0.0.1:8080", 1);
+  testing_platform::SetEnvironment("ZORVIKA_SITE_HOST", "127.0.0.1:8080");
   EXPECT_EQ(SiteHost(), Text("127.0.0.1:8080"));
-  setenv("ZORVIKA_SITE_HOST", "", 1);
+  testing_platform::SetEnvironment("ZORVIKA_SITE_HOST", "");
   EXPECT_EQ(SiteHost(), builtIn);
 }
 
@@ -48,7 +49,7 @@ TEST(ListingAddressTest, JoinsSchemeHostPathAndPage) {
 }
 
 TEST(ProgramDirectoryTest, HoldsTheRunningProgram) {
-  EXPECT_TRUE(std::filesystem::is_regular_file(ProgramDirectory() / "test_batch"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(ProgramDirectory() / ZORVIKA_TEST_PROGRAM_FILE));
 }
 
 }  // namespace

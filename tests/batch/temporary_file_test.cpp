@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "batch/killed_writer.h"
 
 namespace zorvika {
 namespace {
@@ -94,24 +93,7 @@ TEST(TemporaryFileName, OnlyOurPatternIsRecognised) {
 // A writer killed mid-file leaves its temporary file behind; the clean-up takes
 // it and nothing else: not a file still being written, not a video.
 TEST_F(TemporaryFileTest, StaleFilesOfAKilledWriterAreRemovedLiveOnesStay) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TemporaryFile orphan(folder);
-    Write(orphan, std::string(100000, 'x'));
-    const char signal = 1;
-    (void)!write(ready[1], &signal, 1);
-    pause();  // killed here, with the file still open
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  close(ready[0]);
-  close(ready[1]);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(batchtest::LeaveFileOfKilledWriter(folder, 100000));
 
   std::ofstream(folder / "video.mp4") << "kept";
   TemporaryFile live(folder);

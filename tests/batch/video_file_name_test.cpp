@@ -8,6 +8,7 @@
 
 #include "batch/batch_fixture.h"
 #include "batch/video_file_name.h"
+#include "test_platform.h"
 
 namespace zorvika::batchtest {
 namespace {
@@ -46,7 +47,7 @@ std::vector<HostileTitle> HostileTitles() {
       {"?", "6.mp4"},
       {".", OnThisPlatform("..mp4", "7.mp4")},
       {"..", OnThisPlatform("...mp4", "8.mp4")},
-      {"a<b>:\"|*", OnThisPlatform("a<b>:\"|*.mp4", "a______.mp4")},
+      {"a<b>:\"|*", OnThisPlatform("a<b>:\"|*.mp4", "a_b_____.mp4")},
       {"nul", OnThisPlatform("nul.mp4", "_nul.mp4")},
       {U8(u8"한국abc"), "abc.mp4"},  // no code page 936 form: "?", then removed
       {Repeat("a", 300), Repeat("a", 251) + ".mp4"},
@@ -55,10 +56,22 @@ std::vector<HostileTitle> HostileTitles() {
   };
 }
 
+// The titles whose files this file system can hold. Wine keeps a Windows file
+// as a Linux file of the same name in UTF-8, and Linux takes at most 255 bytes
+// per name: there the longest Windows names (up to 255 UTF-16 units) cannot be
+// written, so they are left out (their naming is checked in file_name_rules_test).
+std::vector<HostileTitle> TitlesThisFileSystemTakes() {
+  std::vector<HostileTitle> titles = HostileTitles();
+  if (testing_platform::RunningUnderWine()) {
+    std::erase_if(titles, [](const HostileTitle& title) { return title.expectedName.size() > 255; });
+  }
+  return titles;
+}
+
 TEST_F(BatchTest, HostileTitlesStayPlainNamesInsideThePageFolder) {
   demo::SitePage page{1, {}};
   std::vector<std::string> expectedFiles;
-  for (const HostileTitle& title : HostileTitles()) {
+  for (const HostileTitle& title : TitlesThisFileSystemTakes()) {
     page.videos.push_back(Video(title.utf8Title, 200000));
     expectedFiles.push_back(VideoFile("1", title.expectedName));
   }
@@ -67,7 +80,7 @@ TEST_F(BatchTest, HostileTitlesStayPlainNamesInsideThePageFolder) {
 
   std::sort(expectedFiles.begin(), expectedFiles.end());
   EXPECT_EQ(FilesOnDisk(), expectedFiles);
-  const std::vector<HostileTitle> titles = HostileTitles();
+  const std::vector<HostileTitle> titles = TitlesThisFileSystemTakes();
   for (int row = 0; row < static_cast<int>(titles.size()); ++row) {
     SCOPED_TRACE(titles[row].expectedName);
     if (kPlatformFileNameRules == FileNameRules::kPosix) {

@@ -145,8 +145,10 @@ TEST(Fetch, ASinkThatRefusesAPieceEndsTheTransfer) {
 }
 
 // ---------------------------------------------------------------------------
-// TLS
+// TLS with a certificate the test makes (needs OpenSSL, which Debian does not
+// build for Windows: left out there).
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 class TlsServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,6 +183,7 @@ TEST_F(TlsServer, TrustedCertificateGivesTheBodyOverTls) {
   // The same address over plain http reaches no TLS server.
   EXPECT_TRUE(Fetch(Get("http://127.0.0.1:" + std::to_string(server_->port()) + "/s")).body.empty());
 }
+#endif  // CPPHTTPLIB_OPENSSL_SUPPORT
 
 // ---------------------------------------------------------------------------
 // Stop and progress
@@ -235,6 +238,19 @@ TEST_F(SlowServer, AStopFromAnotherThreadEndsTheTransferPromptly) {
 
   // Other transfers are not touched by this token.
   EXPECT_EQ(AsString(Fetch(Get(server_.Url("/fast"))).body), "fast");
+}
+
+TEST_F(SlowServer, ATransferThatMakesNoHeadwayForTheWholeWindowHasStalled) {
+  RawRecordingServer silent("", false);  // accepts, never answers
+  for (const std::string& url : {server_.Url("/slow"), silent.Url("/x")}) {
+    SCOPED_TRACE(url);
+    FetchRequest request = Get(url);
+    request.limits.lowSpeedWindow = std::chrono::seconds(1);
+
+    const FetchResponse response = Fetch(request);
+
+    EXPECT_EQ(response.outcome, TransferOutcome::kStalled);
+  }
 }
 
 TEST_F(SlowServer, AStopBeforeTheRequestSendsNothing) {

@@ -1,14 +1,13 @@
 #include "web/loopback_servers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <cctype>
+
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -16,8 +15,9 @@
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
-#include <strings.h>
 #include <utility>
+
+#include "test_platform.h"
 
 namespace zorvika::testing {
 
@@ -29,29 +29,21 @@ std::string BaseUrl(int port, bool secure) {
   return std::string(secure ? "https://" : "http://") + kLoopback + ":" + std::to_string(port);
 }
 
-// A listening socket on 127.0.0.1 with a port the system chose.
-int ListenOnFreePort(int& port) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) {
-    throw std::runtime_error("socket failed");
-  }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 16) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener);
-    throw std::runtime_error("bind or listen failed");
-  }
-  port = ntohs(address.sin_port);
-  return listener;
-}
+using testing_platform::AcceptConnection;
+using testing_platform::CloseSocket;
+using testing_platform::kNoSocket;
+using testing_platform::ListenOnLoopback;
+using testing_platform::ReceiveSome;
+using testing_platform::WaitReadable;
 
-bool WaitReadable(int socket, int milliseconds) {
-  pollfd entry{socket, POLLIN, 0};
-  return poll(&entry, 1, milliseconds) > 0;
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Content-Length of a request head, 0 when it has none.
@@ -59,7 +51,7 @@ size_t ContentLengthOf(const std::string& head) {
   const ParsedRequest parsed = ParseRequest(head);
   for (const std::string& line : parsed.headerLines) {
     const size_t colon = line.find(':');
-    if (colon != std::string::npos && strncasecmp(line.c_str(), "Content-Length", colon) == 0 && colon == 14) {
+    if (colon == 14 && StartsWithIgnoringCase(line, "Content-Length")) {
       return std::strtoul(line.c_str() + colon + 1, nullptr, 10);
     }
   }
@@ -104,17 +96,17 @@ std::string LoopbackHttpServer::Url(const std::string& path, bool secure) const 
 
 RawRecordingServer::RawRecordingServer(std::string response, bool answer)
     : response_(std::move(response)), answer_(answer) {
-  listener_ = ListenOnFreePort(port_);
+  listener_ = ListenOnLoopback(port_);
   thread_ = std::thread([this] { Serve(); });
 }
 
 RawRecordingServer::~RawRecordingServer() {
   stopping_ = true;
   thread_.join();
-  for (const int connection : heldConnections_) {
-    close(connection);
+  for (const Socket connection : heldConnections_) {
+    CloseSocket(connection);
   }
-  close(listener_);
+  CloseSocket(listener_);
 }
 
 std::string RawRecordingServer::Url(const std::string& path, bool secure) const {
@@ -135,8 +127,8 @@ void RawRecordingServer::Serve() {
     if (!WaitReadable(listener_, 20)) {
       continue;
     }
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
+    const Socket connection = AcceptConnection(listener_);
+    if (connection == kNoSocket) {
       continue;
     }
     ++accepted_;
@@ -145,11 +137,11 @@ void RawRecordingServer::Serve() {
       continue;
     }
     Handle(connection);
-    close(connection);
+    CloseSocket(connection);
   }
 }
 
-void RawRecordingServer::Handle(int connection) {
+void RawRecordingServer::Handle(Socket connection) {
   std::string received;
   size_t wanted = std::string::npos;  // total bytes once the head is known
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -158,7 +150,7 @@ void RawRecordingServer::Handle(int connection) {
       continue;
     }
     char buffer[4096];
-    const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+    const long count = ReceiveSome(connection, buffer, sizeof buffer);
     if (count <= 0) {
       break;
     }
@@ -172,19 +164,12 @@ void RawRecordingServer::Handle(int connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(received);
   }
-  size_t sent = 0;
-  while (sent < response_.size()) {
-    const ssize_t count = send(connection, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
-    if (count <= 0) {
-      break;
-    }
-    sent += static_cast<size_t>(count);
-  }
-  shutdown(connection, SHUT_WR);
+  testing_platform::SendAll(connection, response_.data(), response_.size());
+  testing_platform::ShutdownSending(connection);
   // Let the client read the response before the socket goes away.
   while (WaitReadable(connection, 200)) {
     char buffer[256];
-    if (recv(connection, buffer, sizeof buffer, 0) <= 0) {
+    if (ReceiveSome(connection, buffer, sizeof buffer) <= 0) {
       break;
     }
   }
@@ -218,12 +203,9 @@ ParsedRequest ParseRequest(const std::string& raw) {
 
 // ---------------------------------------------------------------------------
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 TestCertificate::TestCertificate() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zorvika-web-tls-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  directory_ = pattern;
+  directory_ = testing_platform::MakeTemporaryDirectory("zorvika-web-tls-").string();
   certificateFile_ = directory_ + "/certificate.pem";
   keyFile_ = directory_ + "/key.pem";
 
@@ -268,9 +250,11 @@ TestCertificate::~TestCertificate() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
+#endif
+
 int UnusedPort() {
   int port = -1;
-  close(ListenOnFreePort(port));
+  CloseSocket(ListenOnLoopback(port));
   return port;
 }
 

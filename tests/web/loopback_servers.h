@@ -1,6 +1,6 @@
 // Servers the web request tests talk to, all on 127.0.0.1 and started in-process:
 // a cpp-httplib server (plain or TLS), a raw listener that records the exact bytes
-// of each request, and a self-signed certificate made at test time.
+// of each request, and (with OpenSSL) a self-signed certificate made at test time.
 #pragma once
 
 #include <httplib.h>
@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "test_socket.h"
+
 namespace zorvika::testing {
+
+using testing_platform::Socket;
 
 // A cpp-httplib server on a free port. Register handlers on server() first,
 // then Start(); the destructor stops it and joins its thread.
@@ -61,17 +65,17 @@ class RawRecordingServer {
 
  private:
   void Serve();
-  void Handle(int connection);
+  void Handle(Socket connection);
 
   std::string response_;
   bool answer_;
-  int listener_ = -1;
+  Socket listener_ = testing_platform::kNoSocket;
   int port_ = -1;
   std::atomic<bool> stopping_{false};
   std::atomic<int> accepted_{0};
   std::mutex mutex_;
   std::vector<std::string> requests_;
-  std::vector<int> heldConnections_;
+  std::vector<Socket> heldConnections_;
   std::thread thread_;
 };
 
@@ -83,8 +87,10 @@ struct ParsedRequest {
 };
 ParsedRequest ParseRequest(const std::string& raw);
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 // A self-signed certificate for 127.0.0.1 with its key, as PEM files in a fresh
-// temporary directory (removed by the destructor).
+// temporary directory (removed by the destructor). Only where cpp-httplib has
+// TLS (OpenSSL); Debian builds no OpenSSL for Windows.
 class TestCertificate {
  public:
   TestCertificate();
@@ -98,6 +104,7 @@ class TestCertificate {
   std::string certificateFile_;
   std::string keyFile_;
 };
+#endif
 
 // A free TCP port on 127.0.0.1 that nothing listens on any more.
 int UnusedPort();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "core/text_ops.h"
 #include "core/text_printing.h"
+#include "test_platform.h"
 #include "web/loopback_servers.h"
 #include "web/request_headers.h"
 
@@ -39,12 +41,25 @@ bool IsNamed(const std::string& line, const std::string& name) {
   return line.size() > name.size() && line.compare(0, name.size() + 1, name + ":") == 0;
 }
 
-// A received request's header lines without Host and User-Agent, which curl
-// writes itself (from the address and the agent string).
+// Lines the platform's HTTP client adds on its own and no option turns off.
+// WinINet sends "Connection: Keep-Alive" with every request and
+// "Cache-Control: no-cache" with every POST; curl adds neither.
+bool AddedByThePlatform(const std::string& line) {
+#ifdef _WIN32
+  return line == "Connection: Keep-Alive" || line == "Cache-Control: no-cache";
+#else
+  (void)line;
+  return false;
+#endif
+}
+
+// A received request's header lines without Host and User-Agent, which the
+// client writes itself (from the address and the agent string), and without
+// the lines the platform adds.
 std::vector<std::string> LinesBesideHostAndAgent(const ParsedRequest& request) {
   std::vector<std::string> lines;
   for (const std::string& line : request.headerLines) {
-    if (!IsNamed(line, "Host") && !IsNamed(line, "User-Agent")) {
+    if (!IsNamed(line, "Host") && !IsNamed(line, "User-Agent") && !AddedByThePlatform(line)) {
       lines.push_back(line);
     }
   }
@@ -96,7 +111,9 @@ TEST(WebRequest, ListingPageCallSendsTheDefaultRequestAndNothingElse) {
                                        std::string("User-Agent: ") + kDefaultUserAgent}));
   EXPECT_THAT(LinesBesideHostAndAgent(request),
               ElementsAre("Accept: */*", "Referer: " + url, "Accept-Language: zh-cn"));
-  EXPECT_EQ(request.headerLines.size(), 5u);
+  EXPECT_EQ(std::count_if(request.headerLines.begin(), request.headerLines.end(),
+                          [](const std::string& line) { return !AddedByThePlatform(line); }),
+            5);
   EXPECT_EQ(request.body, "");
 }
 
@@ -124,8 +141,17 @@ TEST(WebRequest, MethodCodesPickTheVerbAndTheBody) {
     const ParsedRequest request = OnlyRequest(server);
     EXPECT_EQ(request.requestLine, std::string(c.verb) + " /m HTTP/1.1");
     EXPECT_EQ(request.body, c.bodySent ? "a=1" : "");
+    // WinINet announces an empty body on every request but GET, so its HEAD
+    // says "Content-Length: 0"; curl sends no length without a body.
+#ifdef _WIN32
+    const bool emptyLengthSent = c.method == 2;
+#else
+    const bool emptyLengthSent = false;
+#endif
     EXPECT_EQ(LinesNamed(request, "Content-Length"),
-              c.bodySent ? std::vector<std::string>{"Content-Length: 3"} : std::vector<std::string>{});
+              c.bodySent          ? std::vector<std::string>{"Content-Length: 3"}
+              : emptyLengthSent   ? std::vector<std::string>{"Content-Length: 0"}
+                                  : std::vector<std::string>{});
     EXPECT_EQ(AsString(bodyBytes), c.bodyTaken ? "a=1" : "");
     const bool post = c.method == 1;
     EXPECT_EQ(FindText(headers, "Content-Type: application/x-www-form-urlencoded") != -1, post);
@@ -181,7 +207,7 @@ TEST(WebRequest, CallerHeadersAreCompletedRecasedSentAndWrittenBack) {
   EXPECT_THAT(LinesNamed(request, "User-Agent"), ElementsAre("User-Agent: Agent/1"));
   std::vector<std::string> withoutHost;
   for (const std::string& line : request.headerLines) {
-    if (!IsNamed(line, "Host")) withoutHost.push_back(line);
+    if (!IsNamed(line, "Host") && !AddedByThePlatform(line)) withoutHost.push_back(line);
   }
   EXPECT_THAT(withoutHost, ElementsAreArray(SplitBlock(expectedBlock)));
 }
@@ -206,8 +232,14 @@ TEST(WebRequest, WithoutDefaultHeadersOnlyTheCallersLinesGo) {
   WebRequest(T(server.Url("/plain")), 0, "", nullptr, nullptr, &headers, nullptr, false, nullptr, "", true, false);
 
   EXPECT_EQ(headers, Text("X-Empty: \r\nX-B: 2"));
-  // No Accept of curl's own; an empty value goes out as "Name:" (trailing space dropped).
-  EXPECT_THAT(LinesBesideHostAndAgent(OnlyRequest(server)), ElementsAre("X-Empty:", "X-B: 2"));
+  // No Accept of the client's own. An empty value goes out as "Name:" through
+  // curl (which drops the trailing space), as given through WinINet.
+#ifdef _WIN32
+  const std::string emptyValueLine = "X-Empty: ";
+#else
+  const std::string emptyValueLine = "X-Empty:";
+#endif
+  EXPECT_THAT(LinesBesideHostAndAgent(OnlyRequest(server)), ElementsAre(emptyValueLine, "X-B: 2"));
 }
 
 TEST(WebRequest, PathIsSentAsGivenWithUnsafeBytesEscaped) {
@@ -216,7 +248,14 @@ TEST(WebRequest, PathIsSentAsGivenWithUnsafeBytesEscaped) {
   // "/a/../B c", the two GBK bytes of one character, a tab, and a query with a space.
   WebRequest(T(server.Url("/a/../B c\xB0\xA1\t?q=1 2")));
 
-  EXPECT_EQ(OnlyRequest(server).requestLine, "GET /a/../B%20c%b0%a1%09?q=1%202 HTTP/1.1");
+  // WinINet resolves the dot segments of every path it is given (as a browser
+  // does: the same resource); curl sends the path as it is.
+#ifdef _WIN32
+  const std::string path = "/B%20c%b0%a1%09?q=1%202";
+#else
+  const std::string path = "/a/../B%20c%b0%a1%09?q=1%202";
+#endif
+  EXPECT_EQ(OnlyRequest(server).requestLine, "GET " + path + " HTTP/1.1");
 }
 
 // ---------------------------------------------------------------------------
@@ -257,9 +296,18 @@ TEST(WebRequest, ResponseHeadOf5000BytesOrMoreIsNotCaptured) {
   };
   for (const Case c : {Case{4999, true}, Case{5000, false}, Case{20000, false}}) {
     SCOPED_TRACE(c.headSize);
-    const std::string start = "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 4\r\nConnection: close\r\nX-Pad: ";
-    const std::string end = "\r\n\r\n";
-    const std::string head = start + std::string(c.headSize - start.size() - end.size(), 'p') + end;
+    // Padded with lines of at most 1000 bytes: Wine's WinINet cuts a header
+    // line after 4 KB, which a head of this size does not need.
+    const std::string start = "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 4\r\nConnection: close\r\n";
+    const std::string end = "\r\n";
+    std::string head = start;
+    while (head.size() + end.size() < c.headSize) {
+      const std::size_t left = c.headSize - head.size() - end.size();
+      // The last line takes what is left, at least "X-Pad: " and a few bytes.
+      const std::size_t line = left <= 1000 ? left : (left < 1012 ? left - 500 : 1000);
+      head += "X-Pad: " + std::string(line - 9, 'p') + "\r\n";
+    }
+    head += end;
     ASSERT_EQ(head.size(), c.headSize);
     RawRecordingServer server(head + "body");
     Text receivedCookies("old");
@@ -498,7 +546,13 @@ TEST(WebRequest, ProxyServesHttpAddresses) {
                                 T("127.0.0.1:" + std::to_string(proxy.port())));
   EXPECT_EQ(AsString(body), "ok");
   const ParsedRequest request = OnlyRequest(proxy);
+  // WinINet writes the port into the absolute address even when it is the
+  // scheme's own (the same address to the proxy); curl leaves it out.
+#ifdef _WIN32
+  EXPECT_EQ(request.requestLine, "GET http://media.test:80/v/1 HTTP/1.1");
+#else
   EXPECT_EQ(request.requestLine, "GET http://media.test/v/1 HTTP/1.1");
+#endif
   EXPECT_THAT(request.headerLines, ::testing::Contains("Host: media.test"));
 }
 
@@ -514,15 +568,15 @@ TEST(WebRequest, EmptyProxyIgnoresProxyEnvironmentVariables) {
   RawRecordingServer proxy;
   RawRecordingServer server(RawRecordingServer::OkResponse("direct"));
   const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
-  setenv("http_proxy", proxyUrl.c_str(), 1);
-  setenv("HTTP_PROXY", proxyUrl.c_str(), 1);
-  setenv("ALL_PROXY", proxyUrl.c_str(), 1);
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY"}) {
+    testing_platform::SetEnvironment(name, proxyUrl);
+  }
 
   const Bytes body = WebRequest(T(server.Url("/d")));
 
-  unsetenv("http_proxy");
-  unsetenv("HTTP_PROXY");
-  unsetenv("ALL_PROXY");
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY"}) {
+    testing_platform::UnsetEnvironment(name);
+  }
   EXPECT_EQ(AsString(body), "direct");
   EXPECT_TRUE(proxy.Requests().empty());
 }
