@@ -414,13 +414,16 @@ class SpeedWatch {
 // Gives up on the exchange: the worker stops handing anything over, and a
 // blocked call is woken where the platform allows it.
 void Abandon(Exchange& exchange) {
-  std::lock_guard<std::mutex> lock(exchange.mutex);
-  exchange.abandoned = true;
-  if (exchange.openRequest != nullptr) {
-    InternetCloseHandle(exchange.openRequest);
-    exchange.openRequest = nullptr;
+  HINTERNET open = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(exchange.mutex);
+    exchange.abandoned = true;
+    open = std::exchange(exchange.openRequest, nullptr);
+    exchange.changed.notify_all();
   }
-  exchange.changed.notify_all();
+  // Closed outside the lock: closing may wait for a call in progress on the
+  // worker, which may itself be waiting for the lock to hand something over.
+  if (open != nullptr) InternetCloseHandle(open);
 }
 
 }  // namespace
