@@ -1,11 +1,28 @@
 #include "batch/temporary_file.h"
 
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+
 namespace zorvika {
 
 namespace {
 constexpr std::string_view kPrefix = ".zorvika-";
 constexpr std::string_view kSuffix = ".part";
 }  // namespace
+
+std::filesystem::path NewTemporaryFileName(const std::filesystem::path& folder) {
+  // Drawn for every name, not once per process, so that a forked child does not
+  // repeat its parent's names.
+  std::random_device random;
+  const unsigned long long randomPart = (static_cast<unsigned long long>(random()) << 32) | random();
+  static std::atomic<unsigned long long> counter{0};
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%016llx-%llu%s", std::string(kPrefix).c_str(), randomPart, counter++,
+                std::string(kSuffix).c_str());
+  return folder / name;
+}
 
 bool IsTemporaryFileName(const std::filesystem::path& name) {
   // Compared in the platform's own form of names (UTF-16 on Windows), so that a

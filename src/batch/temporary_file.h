@@ -45,6 +45,11 @@ class TemporaryFile {
   std::uint64_t writtenBack_ = 0;     // bytes whose write to the disk has been started
 };
 
+// A name for a new temporary file in `folder` that no other writer picks: a
+// random part drawn for each name and a counter.
+// NewTemporaryFileName("/d") == "/d/.zorvika-1f2e3d4c5b6a7988-0.part", for example.
+std::filesystem::path NewTemporaryFileName(const std::filesystem::path& folder);
+
 // True for the names TemporaryFile gives: ".zorvika-<unique>.part".
 bool IsTemporaryFileName(const std::filesystem::path& name);
 

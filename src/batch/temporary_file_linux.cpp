@@ -8,10 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <system_error>
 
 #include "batch/temporary_file.h"
@@ -21,16 +18,6 @@ namespace {
 
 // Bytes written between two starts of write-back.
 constexpr off_t kWriteBackStep = off_t{8} << 20;
-
-// A name no other writer picks: a random part drawn once per process and a counter.
-std::filesystem::path UniqueNameIn(const std::filesystem::path& folder) {
-  static const unsigned long long processPart =
-      (static_cast<unsigned long long>(std::random_device{}()) << 32) | std::random_device{}();
-  static std::atomic<unsigned long long> counter{0};
-  char name[64];
-  std::snprintf(name, sizeof name, ".zorvika-%016llx-%llu.part", processPart, counter++);
-  return folder / name;
-}
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -44,7 +31,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(const std::filesystem::path& folder) : path_(UniqueNameIn(folder)) {
+TemporaryFile::TemporaryFile(const std::filesystem::path& folder) : path_(NewTemporaryFileName(folder)) {
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

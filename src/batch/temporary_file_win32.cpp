@@ -7,9 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <random>
 #include <system_error>
 
 #include "batch/temporary_file.h"
@@ -17,21 +14,11 @@
 namespace zorvika {
 namespace {
 
-// A name no other writer picks: a random part drawn once per process and a counter.
-std::filesystem::path UniqueNameIn(const std::filesystem::path& folder) {
-  static const unsigned long long processPart =
-      (static_cast<unsigned long long>(std::random_device{}()) << 32) | std::random_device{}();
-  static std::atomic<unsigned long long> counter{0};
-  char name[64];
-  std::snprintf(name, sizeof name, ".zorvika-%016llx-%llu.part", processPart, counter++);
-  return folder / name;
-}
-
 HANDLE Win32Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(const std::filesystem::path& folder) : path_(UniqueNameIn(folder)) {
+TemporaryFile::TemporaryFile(const std::filesystem::path& folder) : path_(NewTemporaryFileName(folder)) {
   // Others may read it, but neither write, delete nor rename it while it is open.
   const HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
