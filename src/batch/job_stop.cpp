@@ -1,7 +1,7 @@
 #include "batch/job_stop.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <thread>
 
 namespace zorvika {
 
@@ -55,12 +55,19 @@ void StoppableControls::SetCellProgress(const Text& list, int row, int column, s
   controls_.SetCellProgress(list, row, column, received, expected);
 }
 
+// The token is polled in short slices instead of waking the pause through a
+// std::stop_callback (as condition_variable_any's wait with a token does): with
+// MinGW's libstdc++ (no futex), removing a callback that another thread ran
+// waits on a semaphore whose wake-up can be lost, and the job hung there.
 bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::stop_token& stop) {
-  std::mutex mutex;
-  std::condition_variable_any woken;
-  std::unique_lock<std::mutex> lock(mutex);
-  woken.wait_for(lock, stop, pause, [] { return false; });
-  return !stop.stop_requested();
+  constexpr std::chrono::milliseconds kSlice{50};
+  const auto end = std::chrono::steady_clock::now() + pause;
+  while (!stop.stop_requested()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero()) return true;
+    std::this_thread::sleep_for(std::min(left, kSlice));
+  }
+  return false;
 }
 
 }  // namespace zorvika

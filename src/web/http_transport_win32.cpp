@@ -46,8 +46,12 @@ namespace {
 
 // Body bytes asked for per read.
 constexpr DWORD kReadPieceBytes = 256 * 1024;
-// How often the requesting thread looks at the clock while nothing arrives.
-constexpr std::chrono::milliseconds kTick{100};
+// How often the requesting thread looks at the stop token and the clock while
+// nothing arrives. The token is polled rather than given a std::stop_callback:
+// with MinGW's libstdc++ (no futex), removing a callback after another thread
+// ran it waits on a semaphore whose wake-up can be lost, and the exchange
+// would never return.
+constexpr std::chrono::milliseconds kTick{50};
 // The observer is called about this often while the transfer runs (curl calls
 // it several times a second as well).
 constexpr std::chrono::milliseconds kObserverInterval{100};
@@ -448,12 +452,6 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
     const TransferOutcome outcome = RunExchange(*exchange);
     Post(*exchange, Event{Event::Kind::kEnd, {}, outcome});
   }).detach();
-
-  // A stop wakes the wait below at once.
-  const std::stop_callback wakeOnStop(request.stop, [&exchange] {
-    std::lock_guard<std::mutex> lock(exchange->mutex);
-    exchange->changed.notify_all();
-  });
 
   ResponseHeads heads;
   std::int64_t received = 0;
