@@ -1,6 +1,5 @@
 #include "app/worker_thread.h"
 
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -26,17 +25,9 @@ bool WorkerThread::Start(std::function<void()> routine) {
   return true;
 }
 
-void WorkerThread::Join(const std::function<void()>& whileWaiting) {
+void WorkerThread::Join() {
   if (!thread_.joinable()) return;
-  auto nextCall = std::chrono::steady_clock::now();
-  ProcessEventsUntil([&] {
-    if (!running_) return true;
-    if (whileWaiting && std::chrono::steady_clock::now() >= nextCall) {
-      whileWaiting();
-      nextCall = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    }
-    return false;
-  });
+  ProcessEventsUntil([this] { return !running_; });
   thread_.join();
 }
 

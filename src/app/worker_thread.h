@@ -25,9 +25,9 @@ class WorkerThread {
   bool Running() const { return running_; }
 
   // Keeps the window thread handling events until the routine has returned,
-  // then joins its thread; `whileWaiting` runs about every 200 ms meanwhile.
-  // Returns at once when nothing was started. Call on the window thread.
-  void Join(const std::function<void()>& whileWaiting = nullptr);
+  // then joins its thread. Returns at once when nothing was started. Call on
+  // the window thread.
+  void Join();
 
  private:
   std::thread thread_;
