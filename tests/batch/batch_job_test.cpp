@@ -202,5 +202,25 @@ TEST_F(BatchTest, EachRowGoesFromDownloadingToDownloadedAndItsFileHoldsTheServed
   EXPECT_TRUE(HoldsVideo(PageFolder("2") / "three.mp4", 2, 2, 300000));
 }
 
+// A title of 240 characters: the whole path of its file passes the 260
+// characters that Windows once allowed, and the video is still saved there.
+// (ASCII, so that the name also fits the 255 bytes of the Linux file system
+// below Wine.)
+TEST_F(BatchTest, AVideoWhosePathIsLongerThan260CharactersIsSaved) {
+  std::string title;
+  for (int i = 0; i < 24; ++i) title += "long-title";
+  demo::DemoSite site({{1, {Video(title, 200000)}}});
+  RunJob(site, "1", "1");
+
+  EXPECT_EQ(controls.CellHistory(1, 0, 3), (std::vector<Text>{kDownloading, kDownloaded}));
+  const std::vector<std::string> files = FilesOnDisk();
+  ASSERT_EQ(files.size(), 1u);
+  const std::filesystem::path file = programDirectory / Utf8Path(files[0]);
+#ifdef _WIN32
+  EXPECT_GT(file.native().size(), 260u);
+#endif
+  EXPECT_TRUE(HoldsVideo(file, 1, 0, 200000));
+}
+
 }  // namespace
 }  // namespace zorvika::batchtest
