@@ -6,10 +6,13 @@
 // its own, which hands what arrives (response heads, body pieces, the end) to
 // the requesting thread one event at a time. The requesting thread feeds the
 // sink and the observer, watches the stop token and measures the speed (WinINet
-// has no low-speed limit). When it ends the exchange early it closes the
-// request handle and returns at once; the worker drops whatever still arrives
-// and ends when its blocked call returns (at the latest after the receive
-// time-out set on the request).
+// has no low-speed limit). When it ends the exchange early it marks it
+// abandoned and returns at once; the worker drops whatever still arrives and
+// ends at its next step, or when its blocked call returns (at the latest after
+// the receive time-out set on the request). Only the worker closes its handles:
+// WinINet hands a closed handle's value to the next handle it opens, so a
+// handle closed under a worker about to use it could lead it into another
+// exchange's request.
 //
 // Redirects are followed here rather than by WinINet, so that the redirect
 // rules of http_rules.h (at most kMaxRedirects, http and https only) hold as on
@@ -84,7 +87,6 @@ struct Exchange {
   std::condition_variable changed;
   std::deque<Event> events;
   bool abandoned = false;        // the requesting thread has returned; the worker only cleans up
-  HINTERNET openRequest = nullptr;  // the request handle a blocked call waits on, if any
   bool connected = false;        // a connection to the server (or proxy) was made
 };
 
@@ -242,9 +244,9 @@ std::int64_t AnnouncedLength(const std::string& head) {
   return (end != nullptr && *end == '\0' && value >= 0) ? value : -1;
 }
 
-// Opens the request handle of one hop and registers it as the handle a stop
-// closes. Null when the exchange was abandoned meanwhile or WinINet refused.
-HINTERNET OpenRequest(Exchange& exchange, HINTERNET connection, const Address& address, const std::string& verb) {
+// Opens the request handle of one hop, with its time-outs. Null when WinINet
+// refused.
+Handle OpenRequest(Exchange& exchange, HINTERNET connection, const Address& address, const std::string& verb) {
   const HttpExchangeRequest& request = exchange.request;
   // Reload from the server, never keep a cache copy (every video would
   // otherwise be copied into the cache as well), no dialogs, and follow
@@ -254,9 +256,9 @@ HINTERNET OpenRequest(Exchange& exchange, HINTERNET connection, const Address& a
   if (address.secure) flags |= INTERNET_FLAG_SECURE;
   if (request.noCookies) flags |= INTERNET_FLAG_NO_COOKIES;
   const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&exchange);
-  HINTERNET handle = HttpOpenRequestA(connection, verb.c_str(), address.target.c_str(), "HTTP/1.1", nullptr,
-                                      nullptr, flags, context);
-  if (handle == nullptr) return nullptr;
+  Handle handle(HttpOpenRequestA(connection, verb.c_str(), address.target.c_str(), "HTTP/1.1", nullptr, nullptr,
+                                 flags, context));
+  if (!handle) return handle;
 
   // Time-outs belong on the request handle: WinINet does not pass those of the
   // session on. The low-speed rule is measured on the requesting thread; the
@@ -265,28 +267,13 @@ HINTERNET OpenRequest(Exchange& exchange, HINTERNET connection, const Address& a
   DWORD connectMs = static_cast<DWORD>(request.limits.connect.count() * 1000);
   DWORD silenceMs = static_cast<DWORD>(
       (std::max<std::int64_t>(1, request.limits.lowSpeedWindow.count()) + kSocketTimeoutMarginSeconds) * 1000);
-  InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
-  InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
-  InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);
-  InternetSetOptionA(handle, INTERNET_OPTION_DATA_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
-  InternetSetOptionA(handle, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);
+  InternetSetOptionA(handle.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
+  InternetSetOptionA(handle.get(), INTERNET_OPTION_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
+  InternetSetOptionA(handle.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);
+  InternetSetOptionA(handle.get(), INTERNET_OPTION_DATA_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
+  InternetSetOptionA(handle.get(), INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);
 
-  std::lock_guard<std::mutex> lock(exchange.mutex);
-  if (exchange.abandoned) {
-    InternetCloseHandle(handle);
-    return nullptr;
-  }
-  exchange.openRequest = handle;
   return handle;
-}
-
-// Closes the request handle of a hop unless a stop already did.
-void CloseRequest(Exchange& exchange, HINTERNET handle) {
-  std::lock_guard<std::mutex> lock(exchange.mutex);
-  if (exchange.openRequest == handle) {
-    exchange.openRequest = nullptr;
-    InternetCloseHandle(handle);
-  }
 }
 
 // Reads the body of the final response and hands it over piece by piece.
@@ -294,7 +281,7 @@ void CloseRequest(Exchange& exchange, HINTERNET handle) {
 TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t announced) {
   std::vector<char> buffer(kReadPieceBytes);
   std::int64_t received = 0;
-  while (true) {
+  while (!Abandoned(exchange)) {
     // Waits until some bytes are there (a read of a whole buffer would wait for
     // the buffer to fill); 0 at the end of the body.
     DWORD available = 0;
@@ -311,6 +298,7 @@ TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t anno
     if (!WaitUntilTaken(exchange)) return TransferOutcome::kAborted;
     Post(exchange, Event{Event::Kind::kData, std::string(buffer.data(), read), {}});
   }
+  if (Abandoned(exchange)) return TransferOutcome::kAborted;
   // WinINet reports the end of a connection closed early as a clean end.
   if (announced >= 0 && received < announced) return TransferOutcome::kCutShort;
   return TransferOutcome::kComplete;
@@ -344,8 +332,11 @@ TransferOutcome RunExchange(Exchange& exchange) {
     const Handle connection(InternetConnectA(session.get(), address.host.c_str(), address.port, nullptr, nullptr,
                                              INTERNET_SERVICE_HTTP, 0, context));
     if (!connection) return TransferOutcome::kFailed;
-    HINTERNET handle = OpenRequest(exchange, connection.get(), address, verb);
-    if (handle == nullptr) return Abandoned(exchange) ? TransferOutcome::kAborted : TransferOutcome::kFailed;
+    if (Abandoned(exchange)) return TransferOutcome::kAborted;
+    // Declared after the connection, so closed before it.
+    const Handle requestHandle = OpenRequest(exchange, connection.get(), address, verb);
+    if (!requestHandle) return TransferOutcome::kFailed;
+    const HINTERNET handle = requestHandle.get();
 
     const BOOL sent = HttpSendRequestA(handle, request.headerBlock.empty() ? nullptr : request.headerBlock.c_str(),
                                        static_cast<DWORD>(request.headerBlock.size()),
@@ -353,7 +344,6 @@ TransferOutcome RunExchange(Exchange& exchange) {
                                        body ? static_cast<DWORD>(body->size()) : 0);
     if (!sent) {
       const DWORD error = GetLastError();
-      CloseRequest(exchange, handle);
       std::lock_guard<std::mutex> lock(exchange.mutex);
       return OutcomeOfError(error, exchange.connected);
     }
@@ -366,11 +356,8 @@ TransferOutcome RunExchange(Exchange& exchange) {
     const std::optional<std::string> location = HeaderValue(head, "Location");
     if (request.noRedirect || !IsFollowedRedirect(status) || !location) {
       const std::int64_t announced = HasBody(verb, status) ? AnnouncedLength(head) : -1;
-      const TransferOutcome outcome = verb == "HEAD" ? TransferOutcome::kComplete : ReadBody(exchange, handle, announced);
-      CloseRequest(exchange, handle);
-      return outcome;
+      return verb == "HEAD" ? TransferOutcome::kComplete : ReadBody(exchange, handle, announced);
     }
-    CloseRequest(exchange, handle);
     const std::optional<Address> next = RedirectTarget(address, *location);
     if (!next || redirects >= kMaxRedirects) return TransferOutcome::kTooManyRedirects;
     address = *next;
@@ -415,19 +402,12 @@ class SpeedWatch {
   std::int64_t stepBytes_ = 0;
 };
 
-// Gives up on the exchange: the worker stops handing anything over, and a
-// blocked call is woken where the platform allows it.
+// Gives up on the exchange: the worker stops handing anything over and ends
+// at its next step.
 void Abandon(Exchange& exchange) {
-  HINTERNET open = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(exchange.mutex);
-    exchange.abandoned = true;
-    open = std::exchange(exchange.openRequest, nullptr);
-    exchange.changed.notify_all();
-  }
-  // Closed outside the lock: closing may wait for a call in progress on the
-  // worker, which may itself be waiting for the lock to hand something over.
-  if (open != nullptr) InternetCloseHandle(open);
+  std::lock_guard<std::mutex> lock(exchange.mutex);
+  exchange.abandoned = true;
+  exchange.changed.notify_all();
 }
 
 }  // namespace
