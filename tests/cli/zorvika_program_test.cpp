@@ -54,7 +54,7 @@ class ZorvikaProgramTest : public ::testing::Test {
     if (!std::filesystem::exists(outputFolder)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outputFolder)) {
       if (entry.is_directory()) continue;
-      const std::u8string relative = entry.path().lexically_relative(outputFolder).u8string();
+      const std::u8string relative = entry.path().lexically_relative(outputFolder).generic_u8string();
       files.emplace_back(relative.begin(), relative.end());
     }
     std::sort(files.begin(), files.end());
@@ -115,6 +115,9 @@ TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
   EXPECT_TRUE(PlainLines(run.output));
 }
 
+#ifndef _WIN32
+// A console on Windows is no file a test can hand to a child: this one runs on
+// POSIX systems only, with a pseudo-terminal.
 TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
   demo::SiteVideo slow = Video("cat", 400000);
   slow.bytesPerSecond = 800000;  // half a second: several progress reports
@@ -130,6 +133,7 @@ TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
   EXPECT_NE(run.output.find("\r\x1b[K" + U8(u8"  1  cat  下载完\r\n")), std::string::npos) << run.output;
   EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 0, 400000));
 }
+#endif
 
 // `zorvika --pages 1 | head -1`: the reader goes away, the job still finishes
 // its videos instead of dying half-way through one.
@@ -209,8 +213,11 @@ TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
   EXPECT_TRUE(site.Requests().empty());
 }
 
+#ifndef _WIN32
 // A stop by signal in the middle of a slow video: the program ends within 2 s
-// with 130 and leaves neither the partial video nor a temporary file.
+// with 130 and leaves neither the partial video nor a temporary file. POSIX
+// only: on Windows Ctrl-C reaches the program through a console, which the
+// child of a test here has not.
 class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) {
@@ -255,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIG
                                               : info.param == SIGTERM ? "Sigterm"
                                                                       : "Sighup");
                          });
+#endif
 
 }  // namespace
 }  // namespace zorvika::clitest
