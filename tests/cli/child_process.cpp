@@ -1,8 +1,5 @@
 #include "cli/child_process.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace zorvika::clitest {
 
 bool DroppedFromEnvironment(const std::string& entry) {
@@ -10,11 +7,6 @@ bool DroppedFromEnvironment(const std::string& entry) {
     if (entry.rfind(name, 0) == 0) return true;
   }
   return false;
-}
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 Finished RunToEnd(const std::string& program, const std::vector<std::string>& arguments,

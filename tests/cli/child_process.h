@@ -26,7 +26,7 @@ struct ChildSetup {
 class ChildProcess {
  public:
   // Starts `program` with `arguments` (argv[1]...), its output written into
-  // `outputFolder`/stdout.txt and stderr.txt. The environment is the test's
+  // `outputFolder`/stdout.txt and stderr.txt (on Windows read through pipes). The environment is the test's
   // own without DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and ZORVIKA_SITE_HOST,
   // plus setup.environment. Fails the test when the program cannot be started.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -55,16 +55,11 @@ class ChildProcess {
   // child_process_win32.cpp).
   struct Running;
   std::unique_ptr<Running> running_;
-  std::filesystem::path outputFile_;
-  std::filesystem::path errorFile_;
 };
 
 // Whether `entry` ("NAME=value") names a variable the child must not inherit:
 // DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or ZORVIKA_SITE_HOST.
 bool DroppedFromEnvironment(const std::string& entry);
-
-// The whole content of the file, empty when it cannot be read.
-std::string ReadWhole(const std::filesystem::path& path);
 
 // Runs the program to its end (at most 60 s).
 struct Finished {

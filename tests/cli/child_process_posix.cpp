@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -18,8 +20,18 @@
 extern char** environ;
 
 namespace zorvika::clitest {
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 struct ChildProcess::Running {
+  std::filesystem::path outputFile;
+  std::filesystem::path errorFile;
   pid_t pid = -1;
   int terminal = -1;  // the pseudo-terminal's master side, when used
   std::thread terminalReader;
@@ -46,16 +58,16 @@ struct ChildProcess::Running {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& outputFolder, const ChildSetup& setup)
-    : running_(std::make_unique<Running>()),
-      outputFile_(outputFolder / "stdout.txt"),
-      errorFile_(outputFolder / "stderr.txt") {
+    : running_(std::make_unique<Running>()) {
   Running& child = *running_;
+  child.outputFile = outputFolder / "stdout.txt";
+  child.errorFile = outputFolder / "stderr.txt";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!DroppedFromEnvironment(*entry)) environment.emplace_back(*entry);
   }
   environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-  std::string outputPath = outputFile_.string();
+  std::string outputPath = child.outputFile.string();
   if (setup.outputIsTerminal) {
     child.terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (child.terminal < 0 || grantpt(child.terminal) != 0 || unlockpt(child.terminal) != 0) {
@@ -89,7 +101,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&files, closedPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&files, closedPipe[1]);
   }
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, child.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The signals start as a shell would leave them: default actions, none blocked.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -142,11 +154,11 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
 }
 
 std::string ChildProcess::Output() const {
-  if (running_->terminal < 0) return ReadWhole(outputFile_);
+  if (running_->terminal < 0) return ReadWhole(running_->outputFile);
   const std::lock_guard<std::mutex> lock(running_->terminalMutex);
   return running_->terminalOutput;
 }
 
-std::string ChildProcess::Errors() const { return ReadWhole(errorFile_); }
+std::string ChildProcess::Errors() const { return ReadWhole(running_->errorFile); }
 
 }  // namespace zorvika::clitest

@@ -63,12 +63,6 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& added) {
   return block + L'\0';
 }
 
-HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 // `text` with every CR LF turned into LF; a CR before anything else stays.
 // WithLfLineEnds("a\r\nb\r") == "a\nb\r".
 std::string WithLfLineEnds(const std::string& text) {
@@ -82,15 +76,47 @@ std::string WithLfLineEnds(const std::string& text) {
 
 }  // namespace
 
+// One end of a pipe the test reads: what has arrived so far.
+struct PipeReader {
+  HANDLE handle = nullptr;
+  std::string received;
+
+  // Reads whatever the pipe holds now, without waiting for more.
+  void Drain() {
+    if (handle == nullptr) return;
+    DWORD available = 0;
+    while (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+      std::string chunk(available, '\0');
+      DWORD read = 0;
+      if (!ReadFile(handle, chunk.data(), available, &read, nullptr)) return;
+      received.append(chunk.data(), read);
+    }
+  }
+
+  ~PipeReader() {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+};
+
+// The child's standard output and error come through pipes, not files: a
+// process that Wine starts for the child (its desktop) may inherit the child's
+// standard handles and keep them open, and a file held that way can neither be
+// deleted nor leaves its folder's listing under Wine.
 struct ChildProcess::Running {
   HANDLE process = nullptr;
+  PipeReader output;
+  PipeReader errors;
+
+  void Drain() {
+    output.Drain();
+    errors.Drain();
+  }
 };
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::filesystem::path& outputFolder, const ChildSetup& setup)
-    : running_(std::make_unique<Running>()),
-      outputFile_(outputFolder / "stdout.txt"),
-      errorFile_(outputFolder / "stderr.txt") {
+                           const std::filesystem::path& /*outputFolder: unused, the output comes through pipes*/,
+                           const ChildSetup& setup)
+    : running_(std::make_unique<Running>()) {
   if (setup.outputIsTerminal) {
     ADD_FAILURE() << "no pseudo-terminal for a child on Windows";
     return;
@@ -99,15 +125,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
   std::wstring environment = EnvironmentBlock(setup.environment);
 
-  const HANDLE input = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE output = InheritableFile(outputFile_.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  const HANDLE errors = InheritableFile(errorFile_.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  // The child's ends are inheritable; the test's ends are not.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE output = nullptr;
+  HANDLE errors = nullptr;
+  constexpr DWORD kPipeBytes = 1 << 20;
+  CreatePipe(&running_->output.handle, &output, &inherit, kPipeBytes);
+  CreatePipe(&running_->errors.handle, &errors, &inherit, kPipeBytes);
+  for (const HANDLE ours : {running_->output.handle, running_->errors.handle}) {
+    SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+  }
   if (setup.outputClosed) {
-    CloseHandle(output);
-    HANDLE reading = nullptr;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    if (!CreatePipe(&reading, &output, &inherit, 0)) output = INVALID_HANDLE_VALUE;
-    if (reading != nullptr) CloseHandle(reading);  // the reader is gone before the child writes
+    CloseHandle(running_->output.handle);  // the reader is gone before the child writes
+    running_->output.handle = nullptr;
   }
 
   STARTUPINFOW startup{};
@@ -122,7 +154,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
                                       &startup, &started);
   const DWORD error = GetLastError();
   for (const HANDLE handle : {input, output, errors}) {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
   if (!created) {
     ADD_FAILURE() << "cannot start " << program << ": error " << error;
@@ -139,21 +171,35 @@ ChildProcess::~ChildProcess() {
 int ChildProcess::Wait(std::chrono::milliseconds timeout) {
   Running& child = *running_;
   if (child.process == nullptr) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The pipes are read while the child runs, so that it never waits for room.
+  bool ended = false;
+  while (!(ended = WaitForSingleObject(child.process, 10) == WAIT_OBJECT_0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    child.Drain();
+  }
   int status = -1;
-  if (WaitForSingleObject(child.process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+  if (ended) {
     DWORD code = 0;
     if (GetExitCodeProcess(child.process, &code)) status = static_cast<int>(code);
   } else {
     TerminateProcess(child.process, 1);
     WaitForSingleObject(child.process, INFINITE);
   }
+  child.Drain();  // what the child wrote before it ended
   CloseHandle(child.process);
   child.process = nullptr;
   return status;
 }
 
-std::string ChildProcess::Output() const { return WithLfLineEnds(ReadWhole(outputFile_)); }
+std::string ChildProcess::Output() const {
+  running_->output.Drain();
+  return WithLfLineEnds(running_->output.received);
+}
 
-std::string ChildProcess::Errors() const { return WithLfLineEnds(ReadWhole(errorFile_)); }
+std::string ChildProcess::Errors() const {
+  running_->errors.Drain();
+  return WithLfLineEnds(running_->errors.received);
+}
 
 }  // namespace zorvika::clitest
