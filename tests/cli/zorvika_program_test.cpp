@@ -43,7 +43,13 @@ class ZorvikaProgramTest : public ::testing::Test {
 
   // The program's arguments for pages `pages` of `site`, into outputFolder.
   std::vector<std::string> Arguments(const demo::DemoSite& site, const std::string& pages) const {
-    return {"--pages", pages, "--site", site.HostPort(), "--output", outputFolder.string()};
+    return {"--pages", pages, "--site", site.HostPort(), "--output", OutputArgument()};
+  }
+
+  // outputFolder as an argument, in UTF-8.
+  std::string OutputArgument() const {
+    const std::u8string utf8 = outputFolder.u8string();
+    return std::string(utf8.begin(), utf8.end());
   }
 
   Finished Run(const std::vector<std::string>& arguments) const { return RunToEnd(kProgram, arguments, logFolder); }
@@ -102,6 +108,18 @@ TEST_F(ZorvikaProgramTest, RangeDownloadsEveryVideoAndExitsZero) {
   EXPECT_EQ(run.errors, "");
 }
 
+// A Chinese folder name with a space, as typed after --output: the videos land
+// below that very folder (on Windows also outside the ANSI code page's reach).
+TEST_F(ZorvikaProgramTest, OutputFolderWithAChineseNameReceivesTheVideos) {
+  outputFolder = sandbox / Utf8Path(U8(u8"视频 输出"));
+  demo::DemoSite site({{2, {Video("cat", 200000)}}});
+  const Finished run = Run(Arguments(site, "2"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_TRUE(HoldsVideo(VideoPath("2", "cat.mp4"), 2, 0, 200000));
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/2/cat.mp4"});
+}
+
 TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
   demo::SiteVideo broken = Video("broken", 200000);
   broken.shortResponses = 5;  // every request the job may make gets 1000 bytes
@@ -155,7 +173,7 @@ TEST_F(ZorvikaProgramTest, SiteOptionOverridesTheEnvironment) {
   EXPECT_EQ(overridden.exitCode, 0) << overridden.output << overridden.errors;
   EXPECT_TRUE(overridden.output.ends_with("Done: 1 video saved.\n")) << overridden.output;
 
-  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", outputFolder.string()}, logFolder,
+  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", OutputArgument()}, logFolder,
                                             {.environment = {"ZORVIKA_SITE_HOST=" + site.HostPort()}});
   EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output << fromEnvironment.errors;
   EXPECT_TRUE(fromEnvironment.output.ends_with("Done: 1 video saved.\n")) << fromEnvironment.output;
@@ -178,7 +196,7 @@ TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
 TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
   demo::DemoSite site({{1, {Video("a", 200000)}}, {3, {Video("c", 200000)}}});
   const std::string host = site.HostPort();
-  const std::string output = outputFolder.string();
+  const std::string output = OutputArgument();
   const std::vector<std::vector<std::string>> cases = {
       {"--pages", "3-1", "--site", host, "--output", output},
       {"--pages", "x", "--site", host, "--output", output},
