@@ -98,10 +98,10 @@ struct PipeReader {
   }
 };
 
-// The child's standard output and error come through pipes, not files: a
-// process that Wine starts for the child (its desktop) may inherit the child's
-// standard handles and keep them open, and a file held that way can neither be
-// deleted nor leaves its folder's listing under Wine.
+// The child's standard output and error come through pipes, not files: under
+// Wine a file handed to the child as a standard handle was once still held
+// open after the child had ended (by which process was not found), and the
+// test's clean-up then went round that file for ever. A pipe leaves no file.
 struct ChildProcess::Running {
   HANDLE process = nullptr;
   PipeReader output;
