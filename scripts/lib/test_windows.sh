@@ -92,7 +92,8 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/
 
 ctest --preset windows "$@"
 
-# The code page, path and window toolkit tests once more on a Windows whose
-# system code page is 1252, not 936: nothing may depend on it.
+# The code page, path, window toolkit and command-line tests once more on a
+# Windows whose system code page is 1252, not 936: nothing may depend on it (a
+# Chinese folder name cannot even pass through that code page's argv).
 LANG=C.UTF-8 ctest --preset windows \
-  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test)\.'
+  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test|ZorvikaProgramTest)\.'
