@@ -77,6 +77,14 @@ rm -f "$display_file"
 wineserver -p || echo "(a wineserver for $WINEPREFIX is already up; using it)"
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1 || true
+# Wine draws the caption buttons (minimize, close) with the Marlett font, which
+# it looks for in the prefix's Fonts folder; fonts-wine puts it below
+# /usr/share/wine/fonts, where this Wine does not look. Without it the buttons
+# show the letters "0", "1" and "r".
+fonts_folder="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$fonts_folder" ] && [ ! -e "$fonts_folder/marlett.ttf" ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts_folder/"
+fi
 # Windows open inside one Wine desktop window: with no window manager on the X
 # server, Wine would otherwise wait for one on every window it hides.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
@@ -84,8 +92,9 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/
 
 ctest --preset windows "$@"
 
-# The code page, path and window toolkit tests, and a job that saves videos
-# under Chinese names, once more on a Windows whose system code page is 1252,
-# not 936: nothing may depend on it.
+# The code page, path, window toolkit and command-line tests, and a job that
+# saves videos under Chinese names, once more on a Windows whose system code
+# page is 1252, not 936: nothing may depend on it (a Chinese folder name cannot
+# even pass through that code page's argv).
 LANG=C.UTF-8 ctest --preset windows \
-  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test)\.|^BatchTest\.EachRowGoesFromDownloadingToDownloaded'
+  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test|ZorvikaProgramTest)\.|^BatchTest\.EachRowGoesFromDownloadingToDownloaded'

@@ -7,9 +7,11 @@
 #include <iostream>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "app/console.h"
 #include "app/interrupt_stop.h"
+#include "app/program_arguments.h"
 #include "batch/batch_job.h"
 #include "batch/site_host.h"
 #include "core/run_time_error.h"
@@ -114,7 +116,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   options.firstPage = Text(range.first);
   options.lastPage = Text(range.last);
   options.siteHost = Utf8ToGbkText(site);
-  if (!output.empty()) options.outputDirectory = std::filesystem::absolute(std::filesystem::path(output));
+  if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
   options.quiet = quiet;
   parsed.options = options;
   return parsed;
@@ -134,7 +136,10 @@ std::string SummaryLine(const JobTally& tally) {
 
 int RunCommandLine(int argc, char** argv) {
   PrepareConsole();
-  const ParsedArguments parsed = ParseArguments(argc, argv);
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  const ParsedArguments parsed = ParseArguments(static_cast<int>(pointers.size()), pointers.data());
   std::cout << parsed.output << std::flush;
   std::cerr << parsed.errors << std::flush;
   if (!parsed.options) return parsed.exitCode;

@@ -42,7 +42,8 @@ struct ParsedArguments {
   int exitCode = kExitAllSaved;
 };
 
-// Reads the options with CLI11. The page range is "N" or "FIRST-LAST": decimal
+// Reads the options with CLI11 from the arguments in UTF-8 (Utf8Arguments of
+// program_arguments.h). The page range is "N" or "FIRST-LAST": decimal
 // digits only, each at most 2147483647, FIRST not above LAST.
 // ParseArguments({"zorvika", "--pages", "3-1"}) gives no options and kExitUsage;
 // ParseArguments({"zorvika", "--pages", "7"}) gives firstPage "7", lastPage "7".

@@ -11,12 +11,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -24,13 +21,11 @@
 #include "app/toolkit_qt.h"
 #include "app/wrapped_label_qt.h"
 #include "app_test_support.h"
-#include "demo/demo_site.h"
 
 namespace zorvika {
 namespace {
 
 using testing::Control;
-using testing::WaitUntil;
 using testing::WhenModalShown;
 
 // What one opening of the About window showed.
@@ -237,40 +232,6 @@ TEST_F(AboutWindowTest, EscHeldDownClosesOnlyTheAboutWindow) {
   QTest::qWait(20);
   escape(top_, true, false);
   EXPECT_FALSE(top_->isVisible());
-}
-
-TEST_F(AboutWindowTest, JobKeepsUpdatingTheMainWindowWhileItIsOpen) {
-  demo::SiteVideo video{"海边日落", 200000};
-  video.bytesPerSecond = 400000;  // about half a second
-  demo::DemoSite site({{1, {video}}});
-  testing::ScratchFolder scratch;
-  BatchContext context;
-  context.siteHost = Text(site.HostPort());
-  context.programDirectory = scratch.path();
-  MainWindow jobWindow(context);
-  QWidget* top = WidgetOf(jobWindow.window());
-  Control<QLineEdit>(top, "编辑框2")->setText("1");
-  auto* start = Control<QPushButton>(top, "按钮3");
-  auto* list = Control<QTableWidget>(top, "超级列表框1");
-  auto* log = Control<QPlainTextEdit>(top, "编辑框4");
-
-  bool finishedWhileOpen = false;
-  bool disabledWhileOpen = false;
-  WhenModalShown([&](QWidget* about) {
-    finishedWhileOpen = WaitUntil([&] { return !jobWindow.JobRunning(); });
-    disabledWhileOpen = !top->isEnabled();
-    ClickClose(about);
-  });
-  QTest::mouseClick(start, Qt::LeftButton);
-  QTest::mouseClick(Control(top, "按钮1"), Qt::LeftButton);
-
-  EXPECT_TRUE(finishedWhileOpen);
-  EXPECT_TRUE(disabledWhileOpen);
-  ASSERT_EQ(list->rowCount(), 1);
-  EXPECT_EQ(list->item(0, 3)->text(), QString::fromUtf8("下载完"));
-  EXPECT_TRUE(log->toPlainText().contains(QString::fromUtf8("第1页下载完")));
-  // The job enabled its button while the window was disabled; it counts now.
-  EXPECT_TRUE(start->isEnabled());
 }
 
 }  // namespace

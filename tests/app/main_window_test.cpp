@@ -1,5 +1,6 @@
-// The main window as the user meets it on Qt: its layout, its font and its keys
-// (the job its download button starts: main_window_job_test.cpp).
+// The main window as the user meets it on Qt: its layout, its font and the
+// Enter key (on every backend: main_window_use_test.cpp, and the job its
+// download button starts: main_window_job_test.cpp).
 #include "app/main_window.h"
 
 #include <gmock/gmock.h>
@@ -181,16 +182,6 @@ TEST_F(MainWindowTest, HeaderReachesTheRightEdgeAndStatusTextsFit) {
       SCOPED_TRACE(status);
       EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(status)) + 2 * textMargin + 1, list->columnWidth(3));
     }
-  }
-}
-
-TEST_F(MainWindowTest, EscClosesTheWindowFromAnyControl) {
-  for (const char* focused : {"超级列表框1", "编辑框4", "编辑框1", "按钮3"}) {
-    SCOPED_TRACE(focused);
-    MainWindow window(JobContext("127.0.0.1:9"));
-    QWidget* top = Top(window);
-    QTest::keyClick(Control(top, focused), Qt::Key_Escape);
-    EXPECT_FALSE(top->isVisible());
   }
 }
 

@@ -61,6 +61,9 @@ struct Frame {
 };
 Frame FrameOf(ToolkitWindow& window);
 
+// The window's title in its caption, in UTF-8.
+std::string TitleOf(ToolkitWindow& window);
+
 // Whether the window is shown / takes input; whether one of its controls does.
 bool IsShown(ToolkitWindow& window);
 bool IsEnabled(ToolkitWindow& window);

@@ -80,6 +80,8 @@ Frame FrameOfWidget(QWidget* window) {
 
 Frame FrameOf(ToolkitWindow& window) { return FrameOfWidget(WidgetOf(window)); }
 
+std::string TitleOf(ToolkitWindow& window) { return WidgetOf(window)->windowTitle().toStdString(); }
+
 bool IsShown(ToolkitWindow& window) { return WidgetOf(window)->isVisible(); }
 bool IsEnabled(ToolkitWindow& window) { return WidgetOf(window)->isEnabled(); }
 bool IsControlEnabled(ToolkitWindow& window, const Text& control) {

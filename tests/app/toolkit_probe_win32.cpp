@@ -87,8 +87,29 @@ HWND FindOwnWindow(const wchar_t* className) {
 }
 
 // The modal window: the one window of the toolkit that is shown and enabled
-// while the others are disabled.
-HWND Modal() { return FindOwnWindow(L"ZorvikaWindow"); }
+// while another shown one is disabled; none while every window takes input.
+HWND Modal() {
+  struct Search {
+    HWND enabled = nullptr;
+    bool otherDisabled = false;
+  } search;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND handle, LPARAM state) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(state);
+        wchar_t name[64] = {};
+        GetClassNameW(handle, name, 64);
+        if (std::wstring(name) != L"ZorvikaWindow" || !IsWindowVisible(handle)) return TRUE;
+        if (IsWindowEnabled(handle)) {
+          search->enabled = handle;
+        } else {
+          search->otherDisabled = true;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.otherDisabled ? search.enabled : nullptr;
+}
 
 void PostKey(HWND target, Key key, bool repeat) {
   const WPARAM code = key == Key::kEscape ? VK_ESCAPE : VK_RETURN;
@@ -153,6 +174,8 @@ Frame FrameOfHandle(HWND window) {
 }  // namespace
 
 Frame FrameOf(ToolkitWindow& window) { return FrameOfHandle(WindowHandleOf(window)); }
+
+std::string TitleOf(ToolkitWindow& window) { return Utf8(WindowText(WindowHandleOf(window))); }
 
 bool IsShown(ToolkitWindow& window) { return IsWindowVisible(WindowHandleOf(window)) != FALSE; }
 bool IsEnabled(ToolkitWindow& window) { return IsWindowEnabled(WindowHandleOf(window)) != FALSE; }

@@ -3,13 +3,10 @@
 // script or a scheduled task would see.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zorvika::clitest {
@@ -19,7 +16,7 @@ struct ChildSetup {
   // "NAME=value" entries added to the environment.
   std::vector<std::string> environment{};
   // Standard output is a pseudo-terminal instead of a file (its line ends then
-  // arrive as CR LF, as a terminal shows them).
+  // arrive as CR LF, as a terminal shows them). POSIX only.
   bool outputIsTerminal = false;
   // Standard output is a pipe whose reading end is already closed (a reader
   // that went away); Output() is then empty.
@@ -29,7 +26,7 @@ struct ChildSetup {
 class ChildProcess {
  public:
   // Starts `program` with `arguments` (argv[1]...), its output written into
-  // `outputFolder`/stdout.txt and stderr.txt. The environment is the test's
+  // `outputFolder`/stdout.txt and stderr.txt (on Windows read through pipes). The environment is the test's
   // own without DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and ZORVIKA_SITE_HOST,
   // plus setup.environment. Fails the test when the program cannot be started.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -39,28 +36,30 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+#ifndef _WIN32
+  // Sends the signal to the child (Windows has none to send).
   void Signal(int signal) const;
+#endif
   // Waits up to `timeout` for the child to end; its exit status, or -1 when it
   // is still running (then it is killed) or ended through a signal.
   int Wait(std::chrono::milliseconds timeout);
 
-  // Standard output so far (all of it once Wait returned); standard error.
+  // Standard output so far (all of it once Wait returned); standard error. On
+  // Windows the C runtime writes a line end as CR LF: it reads back as LF (a
+  // CR before anything else stays).
   std::string Output() const;
   std::string Errors() const;
 
  private:
-  // Copies what the child writes to the terminal into terminalOutput_ until
-  // the child's side closes.
-  void ReadTerminal();
-
-  pid_t pid_ = -1;
-  std::filesystem::path outputFile_;
-  std::filesystem::path errorFile_;
-  int terminal_ = -1;  // the pseudo-terminal's master side, when used
-  std::thread terminalReader_;
-  mutable std::mutex terminalMutex_;
-  std::string terminalOutput_;
+  // The platform's hold on the running child (child_process_posix.cpp,
+  // child_process_win32.cpp).
+  struct Running;
+  std::unique_ptr<Running> running_;
 };
+
+// Whether `entry` ("NAME=value") names a variable the child must not inherit:
+// DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or ZORVIKA_SITE_HOST.
+bool DroppedFromEnvironment(const std::string& entry);
 
 // Runs the program to its end (at most 60 s).
 struct Finished {

@@ -43,7 +43,13 @@ class ZorvikaProgramTest : public ::testing::Test {
 
   // The program's arguments for pages `pages` of `site`, into outputFolder.
   std::vector<std::string> Arguments(const demo::DemoSite& site, const std::string& pages) const {
-    return {"--pages", pages, "--site", site.HostPort(), "--output", outputFolder.string()};
+    return {"--pages", pages, "--site", site.HostPort(), "--output", OutputArgument()};
+  }
+
+  // outputFolder as an argument, in UTF-8.
+  std::string OutputArgument() const {
+    const std::u8string utf8 = outputFolder.u8string();
+    return std::string(utf8.begin(), utf8.end());
   }
 
   Finished Run(const std::vector<std::string>& arguments) const { return RunToEnd(kProgram, arguments, logFolder); }
@@ -54,7 +60,7 @@ class ZorvikaProgramTest : public ::testing::Test {
     if (!std::filesystem::exists(outputFolder)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outputFolder)) {
       if (entry.is_directory()) continue;
-      const std::u8string relative = entry.path().lexically_relative(outputFolder).u8string();
+      const std::u8string relative = entry.path().lexically_relative(outputFolder).generic_u8string();
       files.emplace_back(relative.begin(), relative.end());
     }
     std::sort(files.begin(), files.end());
@@ -102,6 +108,18 @@ TEST_F(ZorvikaProgramTest, RangeDownloadsEveryVideoAndExitsZero) {
   EXPECT_EQ(run.errors, "");
 }
 
+// A Chinese folder name with a space, as typed after --output: the videos land
+// below that very folder (on Windows also outside the ANSI code page's reach).
+TEST_F(ZorvikaProgramTest, OutputFolderWithAChineseNameReceivesTheVideos) {
+  outputFolder = sandbox / Utf8Path(U8(u8"视频 输出"));
+  demo::DemoSite site({{2, {Video("cat", 200000)}}});
+  const Finished run = Run(Arguments(site, "2"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_TRUE(HoldsVideo(VideoPath("2", "cat.mp4"), 2, 0, 200000));
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/2/cat.mp4"});
+}
+
 TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
   demo::SiteVideo broken = Video("broken", 200000);
   broken.shortResponses = 5;  // every request the job may make gets 1000 bytes
@@ -115,6 +133,9 @@ TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
   EXPECT_TRUE(PlainLines(run.output));
 }
 
+#ifndef _WIN32
+// A console on Windows is no file a test can hand to a child: this one runs on
+// POSIX systems only, with a pseudo-terminal.
 TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
   demo::SiteVideo slow = Video("cat", 400000);
   slow.bytesPerSecond = 800000;  // half a second: several progress reports
@@ -130,6 +151,7 @@ TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
   EXPECT_NE(run.output.find("\r\x1b[K" + U8(u8"  1  cat  下载完\r\n")), std::string::npos) << run.output;
   EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 0, 400000));
 }
+#endif
 
 // `zorvika --pages 1 | head -1`: the reader goes away, the job still finishes
 // its videos instead of dying half-way through one.
@@ -151,7 +173,7 @@ TEST_F(ZorvikaProgramTest, SiteOptionOverridesTheEnvironment) {
   EXPECT_EQ(overridden.exitCode, 0) << overridden.output << overridden.errors;
   EXPECT_TRUE(overridden.output.ends_with("Done: 1 video saved.\n")) << overridden.output;
 
-  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", outputFolder.string()}, logFolder,
+  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", OutputArgument()}, logFolder,
                                             {.environment = {"ZORVIKA_SITE_HOST=" + site.HostPort()}});
   EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output << fromEnvironment.errors;
   EXPECT_TRUE(fromEnvironment.output.ends_with("Done: 1 video saved.\n")) << fromEnvironment.output;
@@ -174,7 +196,7 @@ TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
 TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
   demo::DemoSite site({{1, {Video("a", 200000)}}, {3, {Video("c", 200000)}}});
   const std::string host = site.HostPort();
-  const std::string output = outputFolder.string();
+  const std::string output = OutputArgument();
   const std::vector<std::vector<std::string>> cases = {
       {"--pages", "3-1", "--site", host, "--output", output},
       {"--pages", "x", "--site", host, "--output", output},
@@ -209,8 +231,11 @@ TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
   EXPECT_TRUE(site.Requests().empty());
 }
 
+#ifndef _WIN32
 // A stop by signal in the middle of a slow video: the program ends within 2 s
-// with 130 and leaves neither the partial video nor a temporary file.
+// with 130 and leaves neither the partial video nor a temporary file. POSIX
+// only: on Windows Ctrl-C reaches the program through a console, which the
+// child of a test here has not.
 class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) {
@@ -255,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIG
                                               : info.param == SIGTERM ? "Sigterm"
                                                                       : "Sighup");
                          });
+#endif
 
 }  // namespace
 }  // namespace zorvika::clitest
