@@ -152,7 +152,7 @@ TEST_F(AboutWindowTest, NoteShowsWholeInItsLabelAtTheWindowFont) {
     rows = WrapRows(note->text(), QFontMetricsF(note->font()), note->contentsRect().width());
     drawn = note->grab().toImage();
     const QFontInfo font(note->font());
-    EXPECT_EQ(font.family(), "WenQuanYi Micro Hei");
+    EXPECT_TRUE(testing::IsWindowFontFamily(font.family())) << font.family().toStdString();
     EXPECT_EQ(font.pixelSize(), 12);
     const QFontMetricsF metrics(note->font());
     for (const QString& row : rows) {

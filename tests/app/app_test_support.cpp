@@ -9,6 +9,10 @@
 
 namespace zorvika::testing {
 
+bool IsWindowFontFamily(const QString& family) {
+  return family == QStringLiteral("WenQuanYi Micro Hei") || family == QString::fromUtf8("文泉驿微米黑");
+}
+
 void WhenModalShown(std::function<void(QWidget* modal)> action) {
   auto* poll = new QTimer();
   poll->setInterval(5);

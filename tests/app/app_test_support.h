@@ -27,4 +27,8 @@ Widget* Control(QWidget* window, const char* utf8Name) {
 // that window. Arm it before the call that opens the window and blocks.
 void WhenModalShown(std::function<void(QWidget* modal)> action);
 
+// Whether a font family that Qt resolved is the windows' font, WenQuanYi Micro
+// Hei. fontconfig names it in the locale's language: "文泉驿微米黑" under zh_CN.
+bool IsWindowFontFamily(const QString& family);
+
 }  // namespace zorvika::testing

@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, ControlsUseTheWindowFont) {
   for (QWidget* control : top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     SCOPED_TRACE(control->objectName().toStdString());
     const QFontInfo font(control->font());
-    EXPECT_EQ(font.family(), "WenQuanYi Micro Hei");
+    EXPECT_TRUE(testing::IsWindowFontFamily(font.family())) << font.family().toStdString();
     EXPECT_EQ(font.pixelSize(), 12);
   }
   auto* address = Control<QLabel>(top, "标签1");
