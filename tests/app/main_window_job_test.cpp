@@ -17,6 +17,7 @@
 #include "batch/window_controls.h"
 #include "demo/demo_site.h"
 #include "extract/codepage.h"
+#include "main_window_fixture.h"
 #include "scratch_folder.h"
 #include "toolkit_probe.h"
 
@@ -26,22 +27,7 @@ namespace {
 using ::testing::ElementsAre;
 using testing::WaitUntil;
 
-class MainWindowJobTest : public ::testing::Test {
- protected:
-  void SetUp() override { testing::EnsureToolkit(); }
-
-  // A job context on a loopback site, writing below the scratch folder, with
-  // short pauses between repeated requests.
-  BatchContext JobContext(const std::string& hostPort) const {
-    BatchContext context;
-    context.siteHost = Text(hostPort);
-    context.programDirectory = scratch_.path();
-    context.retryPauses = {std::chrono::milliseconds(10), std::chrono::milliseconds(10)};
-    return context;
-  }
-
-  testing::ScratchFolder scratch_;
-};
+class MainWindowJobTest : public testing::MainWindowFixture {};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

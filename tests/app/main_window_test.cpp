@@ -24,32 +24,18 @@
 #include "app/progress_delegate_qt.h"
 #include "app/toolkit_qt.h"
 #include "app_test_support.h"
+#include "main_window_fixture.h"
 #include "demo/demo_site.h"
 
 namespace zorvika {
 namespace {
 
 using testing::Control;
-using testing::ScratchFolder;
 using testing::WaitUntil;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing::MainWindowFixture {
  protected:
-  void SetUp() override { testing::EnsureToolkit(); }
-
-  // A job context on a loopback site, writing below the scratch folder, with
-  // short pauses between repeated requests.
-  BatchContext JobContext(const std::string& hostPort) const {
-    BatchContext context;
-    context.siteHost = Text(hostPort);
-    context.programDirectory = scratch_.path();
-    context.retryPauses = {std::chrono::milliseconds(10), std::chrono::milliseconds(10)};
-    return context;
-  }
-
   static QWidget* Top(MainWindow& window) { return WidgetOf(window.window()); }
-
-  ScratchFolder scratch_;
 };
 
 struct ControlPlace {

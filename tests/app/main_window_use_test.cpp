@@ -11,6 +11,7 @@
 #include "batch/window_controls.h"
 #include "demo/demo_site.h"
 #include "extract/codepage.h"
+#include "main_window_fixture.h"
 #include "scratch_folder.h"
 #include "toolkit_probe.h"
 
@@ -20,21 +21,7 @@ namespace {
 using testing::Key;
 using testing::WaitUntil;
 
-class MainWindowUseTest : public ::testing::Test {
- protected:
-  void SetUp() override { testing::EnsureToolkit(); }
-
-  // A job context on `hostPort`, writing below the scratch folder.
-  BatchContext JobContext(const std::string& hostPort) const {
-    BatchContext context;
-    context.siteHost = Text(hostPort);
-    context.programDirectory = scratch_.path();
-    context.retryPauses = {std::chrono::milliseconds(10), std::chrono::milliseconds(10)};
-    return context;
-  }
-
-  testing::ScratchFolder scratch_;
-};
+class MainWindowUseTest : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowUseTest, StartsWithPagesOneToThreeAnEmptyListAndLogAndBothButtonsEnabled) {
   MainWindow main(JobContext("demo.example:8080"));
