@@ -281,7 +281,8 @@ Handle OpenRequest(Exchange& exchange, HINTERNET connection, const Address& addr
 TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t announced) {
   std::vector<char> buffer(kReadPieceBytes);
   std::int64_t received = 0;
-  while (!Abandoned(exchange)) {
+  while (true) {
+    if (Abandoned(exchange)) return TransferOutcome::kAborted;
     // Waits until some bytes are there (a read of a whole buffer would wait for
     // the buffer to fill); 0 at the end of the body.
     DWORD available = 0;
@@ -298,7 +299,6 @@ TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t anno
     if (!WaitUntilTaken(exchange)) return TransferOutcome::kAborted;
     Post(exchange, Event{Event::Kind::kData, std::string(buffer.data(), read), {}});
   }
-  if (Abandoned(exchange)) return TransferOutcome::kAborted;
   // WinINet reports the end of a connection closed early as a clean end.
   if (announced >= 0 && received < announced) return TransferOutcome::kCutShort;
   return TransferOutcome::kComplete;
