@@ -49,12 +49,6 @@ void EnsureToolkit() {
   (void)session;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  ProcessEventsUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-  return done();
-}
-
 Place ClientArea(ToolkitWindow& window) { return PlaceFrom(WidgetOf(window)->geometry()); }
 
 Place ScreenArea() { return PlaceFrom(QGuiApplication::primaryScreen()->availableGeometry()); }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "app/toolkit_win32.h"
 #include "extract/codepage.h"
@@ -64,51 +65,47 @@ void PollUntil(std::function<bool()> poll) {
   Polls()[id] = std::move(poll);
 }
 
-// A shown, enabled top-level window of this thread with the class `className`.
-HWND FindOwnWindow(const wchar_t* className) {
+// The shown top-level windows of this thread with the class `className`, in
+// the order Windows lists them.
+std::vector<HWND> ShownOwnWindows(const wchar_t* className) {
   struct Search {
     const wchar_t* className;
-    HWND found;
-  } search{className, nullptr};
+    std::vector<HWND> found;
+  } search{className, {}};
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND handle, LPARAM state) -> BOOL {
         auto* search = reinterpret_cast<Search*>(state);
         wchar_t name[64] = {};
         GetClassNameW(handle, name, 64);
-        if (std::wstring(name) == search->className && IsWindowVisible(handle) && IsWindowEnabled(handle)) {
-          search->found = handle;
-          return FALSE;
-        }
+        if (std::wstring(name) == search->className && IsWindowVisible(handle)) search->found.push_back(handle);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
+// A shown, enabled top-level window of this thread with the class `className`.
+HWND FindOwnWindow(const wchar_t* className) {
+  for (HWND handle : ShownOwnWindows(className)) {
+    if (IsWindowEnabled(handle)) return handle;
+  }
+  return nullptr;
+}
+
 // The modal window: the one window of the toolkit that is shown and enabled
 // while another shown one is disabled; none while every window takes input.
 HWND Modal() {
-  struct Search {
-    HWND enabled = nullptr;
-    bool otherDisabled = false;
-  } search;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND handle, LPARAM state) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(state);
-        wchar_t name[64] = {};
-        GetClassNameW(handle, name, 64);
-        if (std::wstring(name) != L"ZorvikaWindow" || !IsWindowVisible(handle)) return TRUE;
-        if (IsWindowEnabled(handle)) {
-          search->enabled = handle;
-        } else {
-          search->otherDisabled = true;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.otherDisabled ? search.enabled : nullptr;
+  HWND enabled = nullptr;
+  bool otherDisabled = false;
+  for (HWND handle : ShownOwnWindows(L"ZorvikaWindow")) {
+    if (IsWindowEnabled(handle)) {
+      enabled = handle;
+    } else {
+      otherDisabled = true;
+    }
+  }
+  return otherDisabled ? enabled : nullptr;
 }
 
 void PostKey(HWND target, Key key, bool repeat) {
@@ -134,12 +131,6 @@ void EnsureToolkit() {
     return new ToolkitSession(argc, argv);  // kept for the whole program
   }();
   (void)session;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  ProcessEventsUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-  return done();
 }
 
 Place ClientArea(ToolkitWindow& window) { return ClientOnScreen(WindowHandleOf(window)); }
