@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace zorvika {
 
@@ -32,6 +33,17 @@ bool IsTemporaryFileName(const std::filesystem::path& name) {
   const std::filesystem::path::string_type suffix = std::filesystem::path(kSuffix).native();
   return text.size() > prefix.size() + suffix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!IsTemporaryFileName(entry->path()) || !entry->is_regular_file(error)) continue;
+    if (RemoveUnlessStillWritten(entry->path())) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace zorvika

@@ -58,4 +58,9 @@ bool IsTemporaryFileName(const std::filesystem::path& name);
 // in this process or another, stay. Returns how many were removed.
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
+// Removes the file `file` unless the TemporaryFile writing it is still open, in
+// this process or another; true when it was removed. Platform backend: a
+// writer's lock (Linux) or its open handle (Windows) keeps the file.
+bool RemoveUnlessStillWritten(const std::filesystem::path& file);
+
 }  // namespace zorvika

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "batch/temporary_file.h"
 
@@ -89,17 +88,12 @@ bool TemporaryFile::CommitAs(const std::filesystem::path& target) {
   return true;
 }
 
-int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
-  int removed = 0;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (!IsTemporaryFileName(entry->path()) || !entry->is_regular_file(error)) continue;
-    const int fd = ::open(entry->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry->path().c_str()) == 0) ++removed;
-    ::close(fd);
-  }
+bool RemoveUnlessStillWritten(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  // A writer holds its lock until it ends.
+  const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(file.c_str()) == 0;
+  ::close(fd);
   return removed;
 }
 

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "batch/temporary_file.h"
 
@@ -73,16 +72,9 @@ bool TemporaryFile::CommitAs(const std::filesystem::path& target) {
   return true;
 }
 
-int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
-  int removed = 0;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (!IsTemporaryFileName(entry->path()) || !entry->is_regular_file(error)) continue;
-    // Fails with a sharing violation while the writer still has it open.
-    if (DeleteFileW(entry->path().c_str())) ++removed;
-  }
-  return removed;
+bool RemoveUnlessStillWritten(const std::filesystem::path& file) {
+  // Fails with a sharing violation while the writer still has it open.
+  return DeleteFileW(file.c_str()) != 0;
 }
 
 }  // namespace zorvika
