@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "batch/video_download.h"
-#include "batch/video_file_name.h"
-#include "batch/window_controls.h"
+#include "batch/job/video_download.h"
+#include "batch/files/video_file_name.h"
+#include "batch/job/window_controls.h"
 #include "demo/demo_site.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/listing_scan.h"
+#include "batch/job/listing_scan.h"
 
 namespace zorvika {
 namespace {

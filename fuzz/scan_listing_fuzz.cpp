@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/listing_scan.h"
+#include "batch/job/listing_scan.h"
 #include "extract/extraction.h"
 #include "fuzz_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "batch/listing_scan.h"
-#include "batch/video_file_name.h"
+#include "batch/job/listing_scan.h"
+#include "batch/files/video_file_name.h"
 #include "core/text_ops.h"
 #include "extract/escape_decoding.h"
 #include "extract/utf8_to_gbk.h"

@@ -1,7 +1,7 @@
 // The tool's entry point: with options the command line (no window, no Qt),
 // otherwise the window.
-#include "app/command_line.h"
-#include "app/startup.h"
+#include "app/cli/command_line.h"
+#include "app/window/startup.h"
 
 int main(int argc, char** argv) {
   if (zorvika::WantsCommandLine(argc, argv)) return zorvika::RunCommandLine(argc, argv);

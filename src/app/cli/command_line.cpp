@@ -1,0 +1,175 @@
+// RunCommandLine: the options read with CLI11, the batch job run on the calling
+// thread with printing controls, and the exit status from what it did.
+#include "app/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/console.h"
+#include "app/cli/interrupt_stop.h"
+#include "app/cli/program_arguments.h"
+#include "batch/job/batch_job.h"
+#include "batch/files/program_directory.h"
+#include "batch/job/site_host.h"
+#include "core/run_time_error.h"
+#include "extract/codepage.h"
+
+namespace zorvika {
+namespace {
+
+constexpr std::uint64_t kLastPossiblePage = 2147483647;
+
+// The two page numbers of "N" or "FIRST-LAST", as typed.
+struct PageRange {
+  std::string first;
+  std::string last;
+};
+
+PageRange SplitPageRange(const std::string& value) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos) return {value, value};
+  return {value.substr(0, dash), value.substr(dash + 1)};
+}
+
+// Empty when `digits` is a page number; otherwise what is wrong with it.
+std::string PageNumberProblem(const std::string& digits, const std::string& value) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return "'" + value + "' is not a page range: give N or FIRST-LAST, e.g. 3 or 1-5";
+  }
+  const std::size_t significant = digits.find_first_not_of('0');
+  if (significant != std::string::npos &&
+      (digits.size() - significant > 10 || std::stoull(digits.substr(significant)) > kLastPossiblePage)) {
+    return "page " + digits + " is above the last possible page, 2147483647";
+  }
+  return "";
+}
+
+// Empty when `value` is a page range; otherwise what is wrong with it.
+std::string PageRangeProblem(const std::string& value) {
+  const PageRange range = SplitPageRange(value);
+  for (const std::string& page : {range.first, range.last}) {
+    const std::string problem = PageNumberProblem(page, value);
+    if (!problem.empty()) return problem;
+  }
+  if (std::stoull(range.first) > std::stoull(range.last)) {
+    return "'" + value + "': the first page comes after the last";
+  }
+  return "";
+}
+
+// Empty when `value` can be a host or host:port; otherwise what is wrong with it.
+std::string SiteHostProblem(const std::string& value) {
+  if (value.empty() || value.find_first_of("/\\?#@ \t\r\n") != std::string::npos) {
+    return "'" + value + "' is not a host: give HOST or HOST:PORT, e.g. 127.0.0.1:8080";
+  }
+  return "";
+}
+
+// The error and the usage, as printed for a bad option.
+std::string UsageFailure(const CLI::App* app, const CLI::Error& error) {
+  return "zorvika: " + std::string(error.what()) + "\n\n" + app->help();
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(int argc, const char* const* argv) {
+  CLI::App app(
+      "Downloads the videos of a range of listing pages, without a window.\n"
+      "Without options the program opens its window instead.",
+      "zorvika");
+  std::string pages;
+  std::string site;
+  std::string output;
+  bool quiet = false;
+  app.add_option("--pages", pages, "The listing pages: N for one page, FIRST-LAST for a range")
+      ->required()
+      ->type_name("FIRST-LAST")
+      ->check(CLI::Validator([](std::string& value) { return PageRangeProblem(value); }, "", "page range"));
+  app.add_option("--site", site, "The listing site, overriding ZORVIKA_SITE_HOST and the built-in host")
+      ->type_name("HOST[:PORT]")
+      ->check(CLI::Validator([](std::string& value) { return SiteHostProblem(value); }, "", "site host"));
+  app.add_option("--output", output,
+                 "The folder that receives 下载视频 (created when missing); default: beside the program")
+      ->type_name("DIR");
+  app.add_flag("--quiet", quiet, "Print only the failures and the summary");
+  app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
+  app.failure_message(UsageFailure);
+
+  ParsedArguments parsed;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = app.exit(error, out, errors);
+    parsed.output = out.str();
+    parsed.errors = errors.str();
+    parsed.exitCode = status == static_cast<int>(CLI::ExitCodes::Success) ? kExitAllSaved : kExitUsage;
+    return parsed;
+  }
+
+  const PageRange range = SplitPageRange(pages);
+  CommandLineOptions options;
+  options.firstPage = Text(range.first);
+  options.lastPage = Text(range.last);
+  options.siteHost = Utf8ToGbkText(site);
+  if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
+  options.quiet = quiet;
+  parsed.options = options;
+  return parsed;
+}
+
+bool WantsCommandLine(int argc, char**) { return argc > 1; }
+
+std::string SummaryLine(const JobTally& tally) {
+  const auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = "Done: " + count(tally.savedRows, "video", "videos") + " saved";
+  if (tally.failedRows > 0) line += ", " + std::to_string(tally.failedRows) + " failed";
+  if (tally.failedPages > 0) line += ", " + count(tally.failedPages, "listing page", "listing pages") + " failed";
+  return line + ".";
+}
+
+int RunCommandLine(int argc, char** argv) {
+  PrepareConsole();
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  const ParsedArguments parsed = ParseArguments(static_cast<int>(pointers.size()), pointers.data());
+  std::cout << parsed.output << std::flush;
+  std::cerr << parsed.errors << std::flush;
+  if (!parsed.options) return parsed.exitCode;
+  const CommandLineOptions& options = *parsed.options;
+
+  std::stop_source stop;
+  InterruptStop interrupts(stop);  // before the job starts any thread
+  InstallOutOfMemoryHandler();
+
+  BatchContext context;
+  context.siteHost = options.siteHost.empty() ? SiteHost() : options.siteHost;
+  context.programDirectory = options.outputDirectory.empty() ? ProgramDirectory() : options.outputDirectory;
+  context.stop = stop.get_token();
+
+  TerminalSettings settings;
+  settings.isTerminal = OutputIsTerminal();
+  settings.quiet = options.quiet;
+  TerminalControls controls(std::cout, settings, options.firstPage, options.lastPage);
+  RunBatch(controls, context);
+
+  if (interrupts.Interrupted()) {
+    controls.ClearProgressLine();
+    std::cerr << "Stopped.\n" << std::flush;
+    return kExitStopped;
+  }
+  controls.Finish();
+  const JobTally& tally = controls.tally();
+  std::cout << SummaryLine(tally) << '\n' << std::flush;
+  return tally.failedRows == 0 && tally.failedPages == 0 ? kExitAllSaved : kExitSomeFailed;
+}
+
+}  // namespace zorvika

@@ -1,0 +1,34 @@
+// What the Qt backend of the toolkit offers beyond toolkit.h: text conversion
+// between code page 936 and QString, the application icon, and the Qt widget of
+// a window (for the tests that drive the real windows).
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+#include "app/toolkit/toolkit.h"
+#include "core/text.h"
+
+namespace zorvika {
+
+// Code page 936 to QString; CR LF stays CR LF. ToQString(Text("\xCF\xC2")) == u"下".
+QString ToQString(const Text& text);
+
+// QString to code page 936; what the code page cannot show becomes "?".
+Text ToGbk(const QString& text);
+
+// The font of every window's text: WenQuanYi Micro Hei (fonts-wqy-microhei) at
+// a pixel size of 12, the text size the layouts' pixel sizes are made for. The
+// toolkit session makes it the application's font.
+QFont WindowFont();
+
+// The application icon (128 x 128, 32 bits per pixel), from the program's resources.
+QIcon ApplicationIcon();
+
+// The top-level widget of a window made by this backend. Each control is a child
+// widget whose objectName is the control's name (converted from code page 936).
+QWidget* WidgetOf(ToolkitWindow& window);
+
+}  // namespace zorvika

@@ -1,0 +1,52 @@
+#include "app/window/main_window.h"
+
+#include <utility>
+
+#include "app/window/about_window.h"
+#include "app/window/window_layouts.h"
+#include "batch/files/program_directory.h"
+#include "batch/job/site_host.h"
+#include "batch/job/window_controls.h"
+
+namespace zorvika {
+
+BatchContext DefaultBatchContext() {
+  BatchContext context;
+  context.siteHost = SiteHost();
+  context.programDirectory = ProgramDirectory();
+  return context;
+}
+
+MainWindow::MainWindow(BatchContext jobContext) : jobContext_(std::move(jobContext)) {
+  WindowEvents events;
+  events.clicked = [this](ToolkitWindow&, const Text& button) { OnClicked(button); };
+  events.closing = [this](ToolkitWindow&) { StopJob(); };
+  window_ = LoadWindow(MainWindowLayout(jobContext_.siteHost), std::move(events));
+}
+
+MainWindow::~MainWindow() { StopJob(); }
+
+void MainWindow::OnClicked(const Text& button) {
+  if (button == kStartButton) {
+    // The job disables the button itself as its first steps; a second click
+    // that arrives before then is ignored, so one job runs at a time.
+    if (worker_.Running()) return;
+    jobStop_ = std::stop_source();
+    BatchContext context = jobContext_;
+    context.stop = jobStop_.get_token();
+    worker_.Start([this, context] { RunBatch(*window_, context); });
+  } else if (button == kAboutButton) {
+    ShowAboutWindow();
+  }
+}
+
+void MainWindow::StopJob() {
+  if (!worker_.Running()) {
+    worker_.Join();
+    return;
+  }
+  jobStop_.request_stop();
+  worker_.Join();
+}
+
+}  // namespace zorvika

@@ -1,0 +1,121 @@
+// The options as read: the page boxes get exactly the numbers typed after
+// --pages, and every bad option or range ends with the usage and status 2.
+#include "app/cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text_printing.h"
+
+namespace zorvika {
+namespace {
+
+ParsedArguments Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "zorvika");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return ParseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+struct RangeCase {
+  std::string pages;
+  Text firstPage;
+  Text lastPage;
+};
+
+TEST(ParseArgumentsTest, PageBoxesGetTheNumbersAsTyped) {
+  const RangeCase cases[] = {
+      {"4", "4", "4"},
+      {"1-3", "1", "3"},
+      {"2-2", "2", "2"},
+      {"0", "0", "0"},
+      {"007-8", "007", "8"},  // the window reads "007" as page 7 too
+      {"2147483646-2147483647", "2147483646", "2147483647"},
+  };
+  for (const RangeCase& range : cases) {
+    SCOPED_TRACE(range.pages);
+    const ParsedArguments parsed = Parse({"--pages", range.pages});
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+    EXPECT_EQ(parsed.options->firstPage, range.firstPage);
+    EXPECT_EQ(parsed.options->lastPage, range.lastPage);
+    EXPECT_EQ(parsed.options->siteHost, Text());
+    EXPECT_TRUE(parsed.options->outputDirectory.empty());
+    EXPECT_FALSE(parsed.options->quiet);
+  }
+}
+
+TEST(ParseArgumentsTest, SiteOutputAndQuietAreTaken) {
+  const ParsedArguments parsed = Parse({"--quiet", "--output", "videos", "--site", "127.0.0.1:8080", "--pages", "2"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+  EXPECT_EQ(parsed.options->siteHost, Text("127.0.0.1:8080"));
+  EXPECT_EQ(parsed.options->outputDirectory, std::filesystem::current_path() / "videos");
+  EXPECT_TRUE(parsed.options->quiet);
+}
+
+struct BadCase {
+  std::vector<std::string> arguments;
+  std::string message;  // part of what is printed before the usage
+};
+
+TEST(ParseArgumentsTest, BadOptionsPrintTheProblemAndTheUsage) {
+  const BadCase cases[] = {
+      {{"--pages", "3-1"}, "'3-1': the first page comes after the last"},
+      {{"--pages", "x"}, "'x' is not a page range"},
+      {{"--pages", "-2"}, "is not a page range"},
+      {{"--pages", "1-2-3"}, "is not a page range"},
+      {{"--pages", "+1"}, "is not a page range"},
+      {{"--pages", " 1"}, "is not a page range"},
+      {{"--pages", "2147483648"}, "above the last possible page"},
+      {{"--pages", "99999999999999999999999"}, "above the last possible page"},
+      {{"--pages"}, "--pages"},
+      {{"--quiet"}, "--pages is required"},
+      {{"--pages", "1", "--site", ""}, "is not a host"},
+      {{"--pages", "1", "--site", "a b"}, "is not a host"},
+      {{"--pages", "1", "--window"}, "--window"},
+  };
+  for (const BadCase& bad : cases) {
+    SCOPED_TRACE(bad.arguments.back());
+    const ParsedArguments parsed = Parse(bad.arguments);
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_EQ(parsed.exitCode, kExitUsage);
+    EXPECT_EQ(parsed.output, "");
+    EXPECT_EQ(parsed.errors.rfind("zorvika: ", 0), 0u) << parsed.errors;
+    EXPECT_NE(parsed.errors.find(bad.message), std::string::npos) << parsed.errors;
+    EXPECT_NE(parsed.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << parsed.errors;
+  }
+}
+
+TEST(ParseArgumentsTest, HelpAndVersionGoToStandardOutput) {
+  const ParsedArguments help = Parse({"--help"});
+  EXPECT_FALSE(help.options.has_value());
+  EXPECT_EQ(help.exitCode, kExitAllSaved);
+  EXPECT_NE(help.output.find("--output DIR"), std::string::npos) << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  const ParsedArguments version = Parse({"--version", "--pages", "1"});
+  EXPECT_FALSE(version.options.has_value());
+  EXPECT_EQ(version.output, "zorvika " ZORVIKA_TEST_VERSION "\n");
+}
+
+TEST(WantsCommandLineTest, AnyArgumentMeansTheCommandLine) {
+  char program[] = "zorvika";
+  char option[] = "--pages";
+  char* alone[] = {program, nullptr};
+  char* withOption[] = {program, option, nullptr};
+  EXPECT_FALSE(WantsCommandLine(1, alone));
+  EXPECT_TRUE(WantsCommandLine(2, withOption));
+}
+
+TEST(SummaryLineTest, SaysWhatWasSavedAndWhatFailed) {
+  EXPECT_EQ(SummaryLine({.savedRows = 6}), "Done: 6 videos saved.");
+  EXPECT_EQ(SummaryLine({.savedRows = 1}), "Done: 1 video saved.");
+  EXPECT_EQ(SummaryLine({}), "Done: 0 videos saved.");
+  EXPECT_EQ(SummaryLine({.savedRows = 4, .failedRows = 2, .failedPages = 1}),
+            "Done: 4 videos saved, 2 failed, 1 listing page failed.");
+  EXPECT_EQ(SummaryLine({.failedPages = 3}), "Done: 0 videos saved, 3 listing pages failed.");
+}
+
+}  // namespace
+}  // namespace zorvika

@@ -1,0 +1,286 @@
+// The real zorvika program run from the command line, with no display, against
+// a demo site on 127.0.0.1: the files it leaves, what it prints and its exit
+// status.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/job/batch_fixture.h"
+#include "app/cli/child_process.h"
+#include "demo/demo_site.h"
+
+namespace zorvika::clitest {
+namespace {
+
+using batchtest::HoldsVideo;
+using batchtest::U8;
+using batchtest::Utf8Path;
+using batchtest::Video;
+
+const std::string kProgram = ZORVIKA_PROGRAM;
+
+class ZorvikaProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    sandbox = std::filesystem::temp_directory_path() /
+              ("zorvika-cli-test-" + std::to_string(random()) + std::to_string(random()));
+    outputFolder = sandbox / "out";
+    logFolder = sandbox / "logs";
+    std::filesystem::create_directories(logFolder);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(sandbox, ignored);
+  }
+
+  // The program's arguments for pages `pages` of `site`, into outputFolder.
+  std::vector<std::string> Arguments(const demo::DemoSite& site, const std::string& pages) const {
+    return {"--pages", pages, "--site", site.HostPort(), "--output", OutputArgument()};
+  }
+
+  // outputFolder as an argument, in UTF-8.
+  std::string OutputArgument() const {
+    const std::u8string utf8 = outputFolder.u8string();
+    return std::string(utf8.begin(), utf8.end());
+  }
+
+  Finished Run(const std::vector<std::string>& arguments) const { return RunToEnd(kProgram, arguments, logFolder); }
+
+  // Every file below the output folder, as sorted UTF-8 paths relative to it.
+  std::vector<std::string> FilesWritten() const {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(outputFolder)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outputFolder)) {
+      if (entry.is_directory()) continue;
+      const std::u8string relative = entry.path().lexically_relative(outputFolder).generic_u8string();
+      files.emplace_back(relative.begin(), relative.end());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  std::filesystem::path VideoPath(const std::string& page, const std::string& utf8Name) const {
+    return outputFolder / Utf8Path(batchtest::kVideoFolderUtf8) / page / Utf8Path(utf8Name);
+  }
+
+  std::filesystem::path sandbox;
+  std::filesystem::path outputFolder;
+  std::filesystem::path logFolder;
+};
+
+// Output that is not a terminal holds whole lines only: no escape sequence, no
+// carriage return, and a line end at the end.
+::testing::AssertionResult PlainLines(const std::string& output) {
+  if (output.find('\x1b') != std::string::npos) return ::testing::AssertionFailure() << "holds an ESC byte";
+  if (output.find('\r') != std::string::npos) return ::testing::AssertionFailure() << "holds a CR byte";
+  if (!output.empty() && output.back() != '\n') return ::testing::AssertionFailure() << "ends inside a line";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ZorvikaProgramTest, RangeDownloadsEveryVideoAndExitsZero) {
+  demo::DemoSite site(
+      {{1, {Video(U8(u8"海边日落"), 250000), Video("cat", 200000)}}, {2, {Video(U8(u8"手工包饺子"), 300000)}}});
+  const Finished run = Run(Arguments(site, "1-2"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(FilesWritten(), (std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/1/cat.mp4",
+                                                      batchtest::kVideoFolderUtf8 + "/1/" + U8(u8"海边日落.mp4"),
+                                                      batchtest::kVideoFolderUtf8 + "/2/" + U8(u8"手工包饺子.mp4")}));
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", U8(u8"海边日落.mp4")), 1, 0, 250000));
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 1, 200000));
+  EXPECT_TRUE(HoldsVideo(VideoPath("2", U8(u8"手工包饺子.mp4")), 2, 0, 300000));
+
+  // The log lines in UTF-8, each row with its final status, then the summary.
+  EXPECT_NE(run.output.find(U8(u8" 第2页下载完\n")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(U8(u8"  1  海边日落  下载完\n")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(U8(u8"  2  cat  下载完\n")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(U8(u8"  1  手工包饺子  下载完\n")), std::string::npos) << run.output;
+  EXPECT_TRUE(run.output.ends_with("Done: 3 videos saved.\n")) << run.output;
+  EXPECT_TRUE(PlainLines(run.output));
+  EXPECT_EQ(run.errors, "");
+}
+
+// A Chinese folder name with a space, as typed after --output: the videos land
+// below that very folder (on Windows also outside the ANSI code page's reach).
+TEST_F(ZorvikaProgramTest, OutputFolderWithAChineseNameReceivesTheVideos) {
+  outputFolder = sandbox / Utf8Path(U8(u8"视频 输出"));
+  demo::DemoSite site({{2, {Video("cat", 200000)}}});
+  const Finished run = Run(Arguments(site, "2"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_TRUE(HoldsVideo(VideoPath("2", "cat.mp4"), 2, 0, 200000));
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/2/cat.mp4"});
+}
+
+TEST_F(ZorvikaProgramTest, FailingRowExitsOneAndShowsItsStatus) {
+  demo::SiteVideo broken = Video("broken", 200000);
+  broken.shortResponses = 5;  // every request the job may make gets 1000 bytes
+  demo::DemoSite site({{4, {Video("good", 200000), broken}}});
+  const Finished run = Run(Arguments(site, "4"));
+
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_NE(run.output.find(U8(u8"  2  broken  下载失败\n")), std::string::npos) << run.output;
+  EXPECT_TRUE(run.output.ends_with("Done: 1 video saved, 1 failed.\n")) << run.output;
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/4/good.mp4"});
+  EXPECT_TRUE(PlainLines(run.output));
+}
+
+#ifndef _WIN32
+// A console on Windows is no file a test can hand to a child: this one runs on
+// POSIX systems only, with a pseudo-terminal.
+TEST_F(ZorvikaProgramTest, OnATerminalTheRowBeingDownloadedShowsAProgressLine) {
+  demo::SiteVideo slow = Video("cat", 400000);
+  slow.bytesPerSecond = 800000;  // half a second: several progress reports
+  demo::DemoSite site({{1, {slow}}});
+  const Finished run = RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.outputIsTerminal = true});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  // The line is redrawn in place: go to the start, erase, print; the row's
+  // whole line follows once it is done.
+  EXPECT_NE(run.output.find("\r\x1b[K  1  cat  "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" / 390.6 KB  "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("KB/s"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\r\x1b[K" + U8(u8"  1  cat  下载完\r\n")), std::string::npos) << run.output;
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "cat.mp4"), 1, 0, 400000));
+}
+#endif
+
+// `zorvika --pages 1 | head -1`: the reader goes away, the job still finishes
+// its videos instead of dying half-way through one.
+TEST_F(ZorvikaProgramTest, OutputPipeClosedByItsReaderDoesNotCutADownload) {
+  demo::DemoSite site({{1, {Video("a", 300000), Video("b", 200000)}}});
+  const Finished run = RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.outputClosed = true});
+
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(FilesWritten(), (std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/1/a.mp4",
+                                                      batchtest::kVideoFolderUtf8 + "/1/b.mp4"}));
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "a.mp4"), 1, 0, 300000));
+}
+
+TEST_F(ZorvikaProgramTest, SiteOptionOverridesTheEnvironment) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  // Nothing listens on port 1: the job would find no page there.
+  const Finished overridden =
+      RunToEnd(kProgram, Arguments(site, "1"), logFolder, {.environment = {"ZORVIKA_SITE_HOST=127.0.0.1:1"}});
+  EXPECT_EQ(overridden.exitCode, 0) << overridden.output << overridden.errors;
+  EXPECT_TRUE(overridden.output.ends_with("Done: 1 video saved.\n")) << overridden.output;
+
+  const Finished fromEnvironment = RunToEnd(kProgram, {"--pages", "1", "--output", OutputArgument()}, logFolder,
+                                            {.environment = {"ZORVIKA_SITE_HOST=" + site.HostPort()}});
+  EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output << fromEnvironment.errors;
+  EXPECT_TRUE(fromEnvironment.output.ends_with("Done: 1 video saved.\n")) << fromEnvironment.output;
+  EXPECT_EQ(site.Requests().size(), 4u);  // each run: the listing page and the video
+}
+
+TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}});
+  const Finished run = Run([&] {
+    std::vector<std::string> arguments = Arguments(site, "1");
+    arguments.push_back("--quiet");
+    return arguments;
+  }());
+
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "Done: 2 videos saved.\n");
+  EXPECT_EQ(FilesWritten().size(), 2u);
+}
+
+TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}, {3, {Video("c", 200000)}}});
+  const std::string host = site.HostPort();
+  const std::string output = OutputArgument();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--pages", "3-1", "--site", host, "--output", output},
+      {"--pages", "x", "--site", host, "--output", output},
+      {"--pages", "1-", "--site", host, "--output", output},
+      {"--pages", "1.5", "--site", host, "--output", output},
+      {"--pages", "2147483648", "--site", host, "--output", output},
+      {"--site", host, "--output", output},  // no --pages
+      {"--pages", "1", "--site", host, "--output", output, "--colour"},
+      {"--pages", "1", "--site", host + "/video", "--output", output},
+      {"--pages", "1", "3", "--site", host, "--output", output},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const Finished run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("zorvika: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(outputFolder));
+}
+
+TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  const Finished help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--pages FIRST-LAST"), std::string::npos) << help.output;
+  const Finished version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("zorvika ", 0), 0u) << version.output;
+  EXPECT_TRUE(site.Requests().empty());
+}
+
+#ifndef _WIN32
+// A stop by signal in the middle of a slow video: the program ends within 2 s
+// with 130 and leaves neither the partial video nor a temporary file. POSIX
+// only: on Windows Ctrl-C reaches the program through a console, which the
+// child of a test here has not.
+class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) {
+  constexpr std::size_t kSlowSize = 4000000;
+  demo::SiteVideo slow = Video("slow", kSlowSize);
+  slow.bytesPerSecond = kSlowSize / 10;
+  demo::DemoSite site({{1, {slow, Video("later", 200000)}}});
+  ChildProcess child(kProgram, Arguments(site, "1"), logFolder);
+
+  // Waits until the video's body is arriving.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto bodyArriving = [&] {
+    for (const demo::RequestRecord& record : site.Requests()) {
+      if (record.path == "/v/1/0" && record.bodySent > 0) return true;
+    }
+    return false;
+  };
+  while (!bodyArriving() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(bodyArriving()) << child.Output() << child.Errors();
+
+  const auto signalled = std::chrono::steady_clock::now();
+  child.Signal(GetParam());
+  const int exitCode = child.Wait(std::chrono::seconds(5));
+  const auto stopTime = std::chrono::steady_clock::now() - signalled;
+
+  EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
+  EXPECT_LT(stopTime, std::chrono::seconds(2));
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
+  EXPECT_EQ(child.Errors(), "Stopped.\n");
+  EXPECT_TRUE(PlainLines(child.Output()));
+  EXPECT_TRUE(site.WaitUntilIdle(5000));
+  for (const demo::RequestRecord& record : site.Requests()) EXPECT_NE(record.path, "/v/1/1");
+  std::cout << "stopped " << std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()
+            << " ms after the signal\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT    ? "Sigint"
+                                              : info.param == SIGTERM ? "Sigterm"
+                                                                      : "Sighup");
+                         });
+#endif
+
+}  // namespace
+}  // namespace zorvika::clitest

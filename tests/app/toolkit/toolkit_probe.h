@@ -1,0 +1,124 @@
+// What a window of the toolkit shows, read from its real controls rather than
+// through the toolkit operations, and the user's input sent to them: the view
+// that lets one toolkit test run on every backend. One implementation per
+// backend (toolkit_probe_qt.cpp, toolkit_probe_win32.cpp). Call on the window
+// thread; control names are in code page 936.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/toolkit/toolkit.h"
+#include "core/text.h"
+
+namespace zorvika::testing {
+
+// Starts the toolkit once per test program (Qt: offscreen unless
+// QT_QPA_PLATFORM says otherwise); it lives until the program ends.
+void EnsureToolkit();
+
+// Handles window events until `done()` gives true or `timeout` has passed;
+// returns `done()`.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+
+// A rectangle in pixels: a control's place in its window's client area, or a
+// window's client area on the screen.
+struct Place {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Place& place) {
+    return out << "(" << place.left << ", " << place.top << ", " << place.width << ", " << place.height << ")";
+  }
+};
+
+// The window's client area on the screen.
+Place ClientArea(ToolkitWindow& window);
+// The screen area windows are centred on (without task bars).
+Place ScreenArea();
+// The control's place in the client area; all zero for an unknown name.
+Place PlaceOf(ToolkitWindow& window, const Text& control);
+
+// The frame of a window: its caption buttons, whether the user can resize it,
+// whether it carries an icon.
+struct Frame {
+  bool minimizeBox = false;
+  bool maximizeBox = false;
+  bool resizable = false;
+  bool icon = false;
+  friend bool operator==(const Frame&, const Frame&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Frame& frame) {
+    return out << "{minimize " << frame.minimizeBox << ", maximize " << frame.maximizeBox << ", resizable "
+               << frame.resizable << ", icon " << frame.icon << "}";
+  }
+};
+Frame FrameOf(ToolkitWindow& window);
+
+// The window's title in its caption, in UTF-8.
+std::string TitleOf(ToolkitWindow& window);
+
+// Whether the window is shown / takes input; whether one of its controls does.
+bool IsShown(ToolkitWindow& window);
+bool IsEnabled(ToolkitWindow& window);
+bool IsControlEnabled(ToolkitWindow& window, const Text& control);
+
+// The text a control shows, in UTF-8, line breaks as "\n"; a list's cell alike.
+std::string ShownText(ToolkitWindow& window, const Text& control);
+std::string ShownCell(ToolkitWindow& window, const Text& list, int row, int column);
+
+// How a multi-line edit box shows its text.
+struct LogView {
+  bool scrollsSideways = false;  // the box scrolls sideways instead of wrapping
+  bool scrollsDown = false;      // a vertical scroll range exists
+  bool showsEnd = false;         // scrolled to the end
+  int firstLineRows = 0;         // rows the first line takes on screen
+};
+LogView ViewOfLog(ToolkitWindow& window, const Text& box);
+
+// The pixels of a list cell as drawn on screen (row-major, 0xRRGGBB), with no
+// row selected.
+std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, int row, int column);
+
+// Sends a key press to a control of the window, as the window system does; a
+// repeat is a press while the key is still held down.
+enum class Key { kEscape, kEnter };
+void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat = false);
+
+// A click on a button of the window, as the user's; a disabled button ignores it.
+void Click(ToolkitWindow& window, const Text& button);
+// Replaces the text of an edit box, as the user's typing does.
+void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8);
+// Closes the window by its close box; returns once the window has handled it.
+void CloseByCloseBox(ToolkitWindow& window);
+
+// Which control of the window has the keyboard focus (its name), or empty.
+Text FocusedControl(ToolkitWindow& window);
+// Gives the control the keyboard focus.
+void Focus(ToolkitWindow& window, const Text& control);
+
+// The modal window of LoadModalWindow that is open now, seen from outside.
+// Runs `action` on the window thread as soon as a modal window is shown. Arm
+// it before the call that opens the window and blocks.
+void WhenModalOpens(std::function<void()> action);
+std::string ModalTitle();
+Place ModalClientArea();
+Frame ModalFrame();
+Place PlaceInModal(const Text& control);
+std::string ShownTextInModal(const Text& control);
+// Sends a key press (a fresh one) to the modal window; clicks one of its buttons.
+void PressKeyInModal(Key key);
+void ClickInModal(const Text& button);
+
+// A message box of ShowFatalMessage, seen from outside: runs `action` with its
+// text (UTF-8) on the window thread as soon as it shows; the box is closed by
+// its OK button when `action` returns.
+void WhenMessageBoxShown(std::function<void(const std::string& text)> action);
+
+}  // namespace zorvika::testing

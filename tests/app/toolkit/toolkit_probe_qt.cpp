@@ -1,0 +1,196 @@
+// The toolkit probe on the Qt backend: the widgets' own state, grabbed
+// pixels, and key events sent as the platform sends them.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/toolkit/qt/toolkit_qt.h"
+#include "app/toolkit/app_test_support.h"
+#include "app/toolkit/toolkit_probe.h"
+
+namespace zorvika::testing {
+
+namespace {
+
+QWidget* Named(QWidget* window, const Text& name) {
+  return window == nullptr ? nullptr : window->findChild<QWidget*>(ToQString(name), Qt::FindDirectChildrenOnly);
+}
+
+QWidget* Named(ToolkitWindow& window, const Text& name) { return Named(WidgetOf(window), name); }
+
+Place PlaceFrom(const QRect& rect) { return Place{rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+Qt::Key QtKey(Key key) { return key == Key::kEscape ? Qt::Key_Escape : Qt::Key_Return; }
+
+QWidget* Modal() { return QApplication::activeModalWidget(); }
+
+}  // namespace
+
+void EnsureToolkit() {
+  static ToolkitSession* session = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    return new ToolkitSession(argc, argv);  // kept for the whole program
+  }();
+  (void)session;
+}
+
+Place ClientArea(ToolkitWindow& window) { return PlaceFrom(WidgetOf(window)->geometry()); }
+
+Place ScreenArea() { return PlaceFrom(QGuiApplication::primaryScreen()->availableGeometry()); }
+
+Place PlaceOf(ToolkitWindow& window, const Text& control) {
+  QWidget* widget = Named(window, control);
+  return widget == nullptr ? Place{} : PlaceFrom(widget->geometry());
+}
+
+namespace {
+
+Frame FrameOfWidget(QWidget* window) {
+  Frame frame;
+  if (window == nullptr) return frame;
+  frame.minimizeBox = window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+  frame.maximizeBox = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+  frame.resizable = window->minimumSize() != window->maximumSize();
+  frame.icon = !window->windowIcon().isNull();
+  return frame;
+}
+
+}  // namespace
+
+Frame FrameOf(ToolkitWindow& window) { return FrameOfWidget(WidgetOf(window)); }
+
+std::string TitleOf(ToolkitWindow& window) { return WidgetOf(window)->windowTitle().toStdString(); }
+
+bool IsShown(ToolkitWindow& window) { return WidgetOf(window)->isVisible(); }
+bool IsEnabled(ToolkitWindow& window) { return WidgetOf(window)->isEnabled(); }
+bool IsControlEnabled(ToolkitWindow& window, const Text& control) {
+  QWidget* widget = Named(window, control);
+  return widget != nullptr && widget->isEnabled();
+}
+
+std::string ShownText(ToolkitWindow& window, const Text& control) {
+  QWidget* widget = Named(window, control);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return Utf8(line->text());
+  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return Utf8(box->toPlainText());
+  if (auto* label = qobject_cast<QLabel*>(widget)) return Utf8(label->text());
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return Utf8(button->text());
+  return std::string();
+}
+
+std::string ShownCell(ToolkitWindow& window, const Text& list, int row, int column) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  QTableWidgetItem* item = table == nullptr ? nullptr : table->item(row, column);
+  return item == nullptr ? std::string() : Utf8(item->text());
+}
+
+LogView ViewOfLog(ToolkitWindow& window, const Text& box) {
+  auto* edit = qobject_cast<QPlainTextEdit*>(Named(window, box));
+  LogView view;
+  if (edit == nullptr) return view;
+  view.scrollsSideways = edit->horizontalScrollBar()->maximum() > 0;
+  view.scrollsDown = edit->verticalScrollBar()->maximum() > 0;
+  view.showsEnd = edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
+  const QTextLayout* layout = edit->document()->firstBlock().layout();
+  view.firstLineRows = layout == nullptr ? 0 : layout->lineCount();
+  return view;
+}
+
+std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, int row, int column) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  if (table == nullptr) return {};
+  table->clearSelection();
+  const QRect cell = table->visualRect(table->model()->index(row, column));
+  const QImage image = table->viewport()->grab(cell).toImage();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) {
+  QWidget* target = Named(window, control);
+  if (target == nullptr) target = WidgetOf(window);
+  QKeyEvent press(QEvent::KeyPress, QtKey(key), Qt::NoModifier, QString(), repeat);
+  QApplication::sendEvent(target, &press);
+  if (!repeat) {
+    QKeyEvent release(QEvent::KeyRelease, QtKey(key), Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+  }
+  QApplication::processEvents();
+}
+
+void Click(ToolkitWindow& window, const Text& button) {
+  if (auto* widget = qobject_cast<QPushButton*>(Named(window, button))) QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8) {
+  if (auto* line = qobject_cast<QLineEdit*>(Named(window, editBox))) line->setText(QString::fromStdString(utf8));
+}
+
+void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
+
+Text FocusedControl(ToolkitWindow& window) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus->parentWidget() != WidgetOf(window)) return Text();
+  return ToGbk(focus->objectName());
+}
+
+void Focus(ToolkitWindow& window, const Text& control) {
+  QApplication::setActiveWindow(WidgetOf(window));
+  if (QWidget* widget = Named(window, control)) widget->setFocus();
+}
+
+void WhenModalOpens(std::function<void()> action) {
+  WhenModalShown([action = std::move(action)](QWidget*) { action(); });
+}
+
+std::string ModalTitle() { return Modal() == nullptr ? std::string() : Utf8(Modal()->windowTitle()); }
+Place ModalClientArea() { return Modal() == nullptr ? Place{} : PlaceFrom(Modal()->geometry()); }
+Frame ModalFrame() { return FrameOfWidget(Modal()); }
+
+Place PlaceInModal(const Text& control) {
+  QWidget* widget = Named(Modal(), control);
+  return widget == nullptr ? Place{} : PlaceFrom(widget->geometry());
+}
+
+std::string ShownTextInModal(const Text& control) {
+  QWidget* widget = Named(Modal(), control);
+  if (auto* label = qobject_cast<QLabel*>(widget)) return Utf8(label->text());
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return Utf8(button->text());
+  return std::string();
+}
+
+void PressKeyInModal(Key key) {
+  if (QWidget* modal = Modal()) QTest::keyClick(modal, QtKey(key));
+}
+
+void ClickInModal(const Text& button) {
+  if (auto* widget = qobject_cast<QPushButton*>(Named(Modal(), button))) QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void WhenMessageBoxShown(std::function<void(const std::string& text)> action) {
+  WhenModalShown([action = std::move(action)](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    action(Utf8(box->text()));
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+}  // namespace zorvika::testing
