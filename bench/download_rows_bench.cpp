@@ -24,7 +24,8 @@
 
 #include "batch/job/video_download.h"
 #include "batch/files/video_file_name.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "demo/demo_site.h"
 
 namespace {

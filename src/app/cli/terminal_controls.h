@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "core/text.h"
 
 namespace zorvika {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/toolkit/window_layout.h"
-#include "batch/job/window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "core/text.h"
 
 namespace zorvika {

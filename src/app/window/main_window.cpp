@@ -6,7 +6,8 @@
 #include "app/window/window_layouts.h"
 #include "batch/files/program_directory.h"
 #include "batch/job/site_host.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 
 namespace zorvika {
 

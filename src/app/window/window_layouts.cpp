@@ -1,7 +1,7 @@
 #include "app/window/window_layouts.h"
 
 #include "batch/job/site_host.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
 #include "core/text_ops.h"
 
 namespace zorvika {

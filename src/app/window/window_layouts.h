@@ -2,13 +2,14 @@
 // window, with the names of their controls.
 #pragma once
 
+#include "app/job_view/main_window_controls.h"
 #include "app/toolkit/window_layout.h"
 #include "core/text.h"
 
 namespace zorvika {
 
 // Control names of both windows, in code page 936. The main window's list, edit
-// boxes and start button are named in batch/job/window_controls.h.
+// boxes and start button are named in app/job_view/main_window_controls.h.
 inline const Text kAboutButton("\xB0\xB4\xC5\xA5" "1");              // 按钮1 (both windows)
 inline const Text kAddressLabel("\xB1\xEA\xC7\xA9" "1");             // 标签1 (both windows)
 inline const Text kPageLabel("\xB1\xEA\xC7\xA9" "2");                // 标签2

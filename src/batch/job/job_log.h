@@ -1,7 +1,8 @@
 // The job's log: time-stamped lines appended to the main window's log box.
 #pragma once
 
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "core/text.h"
 
 namespace zorvika {

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <stop_token>
 
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 
 namespace zorvika {
 

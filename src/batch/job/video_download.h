@@ -3,7 +3,8 @@
 #pragma once
 
 #include "batch/job/job_context.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "core/text.h"
 
 namespace zorvika {

@@ -13,7 +13,8 @@
 #include "app/toolkit/progress_share.h"
 #include "app/toolkit/toolkit.h"
 #include "app/window/window_layouts.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "extract/codepage.h"
 #include "app/toolkit/toolkit_probe.h"
 

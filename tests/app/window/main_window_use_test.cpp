@@ -8,7 +8,8 @@
 
 #include "app/window/main_window.h"
 #include "app/window/window_layouts.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/toolkit/window_controls.h"
 #include "demo/demo_site.h"
 #include "extract/codepage.h"
 #include "app/window/main_window_fixture.h"

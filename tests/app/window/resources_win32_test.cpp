@@ -13,7 +13,7 @@
 #include "app/resources/resource_ids.h"
 #include "app/toolkit/win32/toolkit_win32.h"
 #include "app/window/window_layouts.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
 #include "app/toolkit/toolkit_probe.h"
 
 namespace zorvika {

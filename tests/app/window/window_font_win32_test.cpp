@@ -12,7 +12,7 @@
 #include "app/toolkit/win32/toolkit_win32.h"
 #include "app/window/window_layouts.h"
 #include "app/toolkit/win32/wrapped_label_win32.h"
-#include "batch/job/window_controls.h"
+#include "app/job_view/main_window_controls.h"
 #include "extract/codepage.h"
 #include "app/toolkit/toolkit_probe.h"
 
