@@ -10,7 +10,6 @@
 #include <atomic>
 #include <thread>
 
-#include "app/toolkit/progress_share.h"
 #include "app/toolkit/toolkit.h"
 #include "app/window/window_layouts.h"
 #include "app/job_view/main_window_controls.h"
@@ -175,17 +174,6 @@ TEST_F(ToolkitTest, LogWrapsAtTheBoxWidthAndKeepsItsEndInView) {
   EXPECT_TRUE(view.scrollsDown);
   EXPECT_TRUE(view.showsEnd);
   EXPECT_GE(view.firstLineRows, 2);  // wrapped: a line takes more than one row of the box
-}
-
-TEST(ProgressPercentTest, ShareOfTheExpectedBytes) {
-  struct Case {
-    std::int64_t received, expected;
-    int percent;
-  };
-  for (const Case c : {Case{0, 200, 0}, Case{50, 200, 25}, Case{199, 200, 99}, Case{200, 200, 100},
-                       Case{300, 200, 100}, Case{10, -1, -1}, Case{10, 0, -1}}) {
-    EXPECT_EQ(ProgressPercent(c.received, c.expected), c.percent) << c.received << " of " << c.expected;
-  }
 }
 
 TEST_F(ToolkitTest, StatusCellShowsABarOnlyWhileDownloading) {

@@ -5,7 +5,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "app/toolkit/progress_share.h"
+#include "core/progress_share.h"
 
 namespace zorvika {
 

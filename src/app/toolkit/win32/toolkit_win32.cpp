@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/toolkit/progress_share.h"
+#include "core/progress_share.h"
 #include "app/resources/resource_ids.h"
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32/toolkit_win32.h"

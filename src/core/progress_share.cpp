@@ -1,4 +1,4 @@
-#include "app/toolkit/progress_share.h"
+#include "core/progress_share.h"
 
 namespace zorvika {
 
