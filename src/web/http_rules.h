@@ -35,6 +35,10 @@ std::optional<Bytes> BodyToSend(std::string_view verb, const Bytes& body);
 // SingleLineAgent("a\r\nX-Other: 1") == "a".
 std::string SingleLineAgent(std::string_view agent);
 
+// Whether two header names (or other protocol tokens) are equal, ASCII letters
+// compared without case: EqualsIgnoringCase("Content-Length", "content-length").
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The status code of a status line or head: ParseStatusCode("HTTP/1.1 404 Not Found\r\n...") == 404;
 // 0 when the text does not start with "HTTP/" and a three-digit code.
 int ParseStatusCode(std::string_view head);

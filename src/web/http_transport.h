@@ -1,7 +1,8 @@
 // The seam between the request routines and the platform's HTTP client: one
 // exchange described as a plain value whose fields are ready to send, performed
 // synchronously, and how it ended. Each platform supplies one backend file
-// (libcurl on Linux); the rules that do not depend on the backend are applied
+// (http_transport_curl.cpp: libcurl on Linux; http_transport_win32.cpp: WinINet
+// on Windows); the rules that do not depend on the backend are applied
 // before the seam (fetch.cpp) or shared by the backends (http_rules.h).
 #pragma once
 
