@@ -1,4 +1,5 @@
-// Lengths, joins, comparison, byte-wise cuts and small text builders.
+// Lengths, joins, comparison, byte-wise and character-wise cuts and small text
+// builders.
 #include "core/text_ops.h"
 
 #include <algorithm>
@@ -45,6 +46,18 @@ Text TextMid(const Text& text, int startPos, int n) {
   if (startPos < 1 || startPos > length || n <= 0) return Text();
   const std::int64_t take = std::min<std::int64_t>(n, length - startPos + 1);
   return Text(text.view().substr(static_cast<std::size_t>(startPos - 1), static_cast<std::size_t>(take)));
+}
+
+int NextCharacter(const Text& text, int position) {
+  const bool leadByte = position >= 1 && position <= text.length() && text.ByteAt(position) >= 0x80;
+  return position + (leadByte ? 2 : 1);
+}
+
+Text LeftWholeCharacters(const Text& text, int maxBytes) {
+  if (maxBytes >= text.length()) return text;
+  int end = 1;  // the first byte not taken
+  while (end <= text.length() && NextCharacter(text, end) - 1 <= maxBytes) end = NextCharacter(text, end);
+  return TextLeft(text, end - 1);
 }
 
 Text CharFromCode(unsigned char code) {

@@ -28,6 +28,16 @@ Text TextLeft(const Text& text, int n);
 Text TextRight(const Text& text, int n);
 Text TextMid(const Text& text, int startPos, int n);
 
+// Character-wise stepping: the position just after the character that begins
+// at `position`, two bytes on for a byte of 0x80 or above (a lead byte) and one
+// otherwise. NextCharacter("\xCF\xC2" "a", 1) == 3; NextCharacter("\xCF\xC2" "a", 3) == 4.
+int NextCharacter(const Text& text, int position);
+
+// The longest beginning of `text` of at most `maxBytes` bytes that does not end
+// inside a two-byte character. LeftWholeCharacters("a\xCF\xC2", 2) == "a";
+// LeftWholeCharacters("a\xCF\xC2", 3) == "a\xCF\xC2".
+Text LeftWholeCharacters(const Text& text, int maxBytes);
+
 // Position of the first occurrence of `needle` at or after `startPos` (left out
 // or below 1: the whole text), walking character-wise; -1 when none. A match never
 // begins on the second byte of a two-byte character, though the byte at

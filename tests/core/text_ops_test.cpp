@@ -47,6 +47,20 @@ TEST(TextOpsTest, ByteWiseCuts) {
   });
 }
 
+TEST(TextOpsTest, CharacterWiseCutsNeverSplitATwoByteCharacter) {
+  ExpectAll({
+      {"within the limit", LeftWholeCharacters("a\xCF\xC2" "b", 3), "a\xCF\xC2"},
+      {"a limit inside a character stops before it", LeftWholeCharacters("a\xCF\xC2" "b", 2), "a"},
+      {"the whole text", LeftWholeCharacters("a\xCF\xC2", 10), "a\xCF\xC2"},
+      {"a lone lead byte at the end is kept whole", LeftWholeCharacters("a\xCF", 2), "a\xCF"},
+      {"limit 0", LeftWholeCharacters("abc", 0), ""},
+      {"limit below 0", LeftWholeCharacters("abc", -1), ""},
+  });
+  EXPECT_EQ(NextCharacter("\xCF\xC2" "a", 1), 3);
+  EXPECT_EQ(NextCharacter("\xCF\xC2" "a", 3), 4);
+  EXPECT_EQ(NextCharacter("a\xCF", 2), 4);  // a lead byte steps two, even at the end
+}
+
 TEST(TextOpsTest, ConcatSkipsAbsentParts) {
   ExpectAll({
       {"absent around a", Concat({Text(), "a", Text()}), "a"},
