@@ -22,39 +22,30 @@
 #include <thread>
 #include <vector>
 
-#include "batch/job/video_download.h"
 #include "batch/files/video_file_name.h"
-#include "app/job_view/main_window_controls.h"
-#include "app/toolkit/window_controls.h"
+#include "batch/job/event_gate.h"
+#include "batch/job/video_download.h"
 #include "demo/demo_site.h"
 
 namespace {
 
 using zorvika::Text;
 
-const Text kDownloaded("\xCF\xC2\xD4\xD8\xCD\xEA");  // 下载完
-
-// A result list of one row (title "bench", the video's address); the other
-// controls are not used by DownloadRows.
-class OneRowControls : public zorvika::WindowControls {
+// Keeps the outcome of the one row; the other events are not looked at.
+class OutcomeObserver : public zorvika::JobObserver {
  public:
-  explicit OneRowControls(const std::string& address) : address_(address) {}
-  int InsertRow(const Text&) override { return 0; }
-  void SetCellText(const Text&, int, int column, const Text& text) override {
-    if (column == 3) status = text;
-  }
-  Text GetCellText(const Text&, int, int column) override { return column == 1 ? Text("bench") : Text(address_); }
-  int RowCount(const Text&) override { return 1; }
-  void DeleteAllRows(const Text&) override {}
-  void AppendText(const Text&, const Text&) override {}
-  void SetEnabled(const Text&, bool) override {}
-  Text GetText(const Text&) override { return Text(); }
-  void SetCellProgress(const Text&, int, int, std::int64_t, std::int64_t) override {}
+  void JobStarted() override {}
+  void PageStarted(std::int32_t) override {}
+  void PageUnreadable(std::int32_t) override {}
+  void RowListed(const zorvika::ListedRow&) override {}
+  void PageListed(std::int32_t) override {}
+  void RowStarted(const zorvika::RowId&) override {}
+  void RowProgress(const zorvika::RowId&, std::int64_t, std::int64_t) override {}
+  void RowFinished(const zorvika::RowId&, zorvika::RowOutcome finished) override { outcome = finished; }
+  void PageFinished(std::int32_t) override {}
+  void JobEnded(const zorvika::JobCounts&) override {}
 
-  Text status;
-
- private:
-  std::string address_;
+  zorvika::RowOutcome outcome = zorvika::RowOutcome::kDownloadFailed;
 };
 
 struct Options {
@@ -92,16 +83,23 @@ struct Bench {
   std::filesystem::path pageFolder;
   std::size_t videoBytes = 0;
 
-  // Seconds of one DownloadRows of the video; negative when it was not stored whole.
+  // Seconds of one DownloadRows of the video (one row titled "bench" on page
+  // 1); negative when it was not stored whole.
   double DownloadRowsOnce() const {
     zorvika::BatchContext context;
     context.programDirectory = programDirectory;
-    OneRowControls controls(site->VideoAddress(1, 0));
+    zorvika::ListedRow row;
+    row.id = zorvika::RowId{1, 0};
+    row.number = 1;
+    row.title = Text("bench");
+    row.address = Text(site->VideoAddress(1, 0));
+    OutcomeObserver observer;
+    zorvika::EventGate events(observer, context.stop);
     const auto start = std::chrono::steady_clock::now();
-    zorvika::DownloadRows(controls, "1", context);
+    zorvika::DownloadRows(1, {row}, context, events);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::filesystem::path file = pageFolder / "bench.mp4";
-    const bool whole = controls.status == kDownloaded && std::filesystem::file_size(file) == videoBytes;
+    const bool whole = observer.outcome == zorvika::RowOutcome::kSaved && std::filesystem::file_size(file) == videoBytes;
     std::filesystem::remove(file);
     return whole ? seconds : -1;
   }

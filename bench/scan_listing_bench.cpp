@@ -66,6 +66,7 @@ void BM_ScanListing(benchmark::State& state) {
     ScanListing(page, [&entries](const ListingEntry& entry) {
       benchmark::DoNotOptimize(entry.videoAddress.c_str());
       ++entries;
+      return true;
     });
   }
   if (entries != kEntries) state.SkipWithError("the page did not yield 20,000 entries");

@@ -1,5 +1,5 @@
 // RunCommandLine: the options read with CLI11, the batch job run on the calling
-// thread with printing controls, and the exit status from what it did.
+// thread with its events printed, and the exit status from what it counted.
 #include "app/cli/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -12,7 +12,7 @@
 #include "app/cli/console.h"
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
-#include "batch/job/batch_job.h"
+#include "app/cli/terminal_report.h"
 #include "batch/files/program_directory.h"
 #include "batch/job/site_host.h"
 #include "core/run_time_error.h"
@@ -24,12 +24,12 @@ namespace {
 constexpr std::uint64_t kLastPossiblePage = 2147483647;
 
 // The two page numbers of "N" or "FIRST-LAST", as typed.
-struct PageRange {
+struct PageNumbers {
   std::string first;
   std::string last;
 };
 
-PageRange SplitPageRange(const std::string& value) {
+PageNumbers SplitPageRange(const std::string& value) {
   const std::size_t dash = value.find('-');
   if (dash == std::string::npos) return {value, value};
   return {value.substr(0, dash), value.substr(dash + 1)};
@@ -50,7 +50,7 @@ std::string PageNumberProblem(const std::string& digits, const std::string& valu
 
 // Empty when `value` is a page range; otherwise what is wrong with it.
 std::string PageRangeProblem(const std::string& value) {
-  const PageRange range = SplitPageRange(value);
+  const PageNumbers range = SplitPageRange(value);
   for (const std::string& page : {range.first, range.last}) {
     const std::string problem = PageNumberProblem(page, value);
     if (!problem.empty()) return problem;
@@ -112,10 +112,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
     return parsed;
   }
 
-  const PageRange range = SplitPageRange(pages);
+  const PageNumbers range = SplitPageRange(pages);
   CommandLineOptions options;
-  options.firstPage = Text(range.first);
-  options.lastPage = Text(range.last);
+  options.pages = PageRange{static_cast<std::int32_t>(std::stoul(range.first)),
+                            static_cast<std::int32_t>(std::stoul(range.last))};
   options.siteHost = Utf8ToGbkText(site);
   if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
   options.quiet = quiet;
@@ -125,13 +125,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
 
 bool WantsCommandLine(int argc, char**) { return argc > 1; }
 
-std::string SummaryLine(const JobTally& tally) {
+std::string SummaryLine(const JobCounts& counts) {
   const auto count = [](int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  std::string line = "Done: " + count(tally.savedRows, "video", "videos") + " saved";
-  if (tally.failedRows > 0) line += ", " + std::to_string(tally.failedRows) + " failed";
-  if (tally.failedPages > 0) line += ", " + count(tally.failedPages, "listing page", "listing pages") + " failed";
+  std::string line = "Done: " + count(counts.savedRows, "video", "videos") + " saved";
+  if (counts.failedRows > 0) line += ", " + std::to_string(counts.failedRows) + " failed";
+  if (counts.failedPages > 0) line += ", " + count(counts.failedPages, "listing page", "listing pages") + " failed";
   return line + ".";
 }
 
@@ -158,18 +158,17 @@ int RunCommandLine(int argc, char** argv) {
   TerminalSettings settings;
   settings.isTerminal = OutputIsTerminal();
   settings.quiet = options.quiet;
-  TerminalControls controls(std::cout, settings, options.firstPage, options.lastPage);
-  RunBatch(controls, context);
+  TerminalReport report(std::cout, settings);
+  RunJob(context, [&options] { return options.pages; }, report);
 
+  report.ClearProgressLine();
   if (interrupts.Interrupted()) {
-    controls.ClearProgressLine();
     std::cerr << "Stopped.\n" << std::flush;
     return kExitStopped;
   }
-  controls.Finish();
-  const JobTally& tally = controls.tally();
-  std::cout << SummaryLine(tally) << '\n' << std::flush;
-  return tally.failedRows == 0 && tally.failedPages == 0 ? kExitAllSaved : kExitSomeFailed;
+  const JobCounts& counts = report.counts();
+  std::cout << SummaryLine(counts) << '\n' << std::flush;
+  return counts.failedRows == 0 && counts.failedPages == 0 ? kExitAllSaved : kExitSomeFailed;
 }
 
 }  // namespace zorvika

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/cli/terminal_controls.h"
+#include "batch/job/batch_job.h"
+#include "batch/job/job_events.h"
 #include "core/text.h"
 
 namespace zorvika {
@@ -20,10 +21,8 @@ constexpr int kExitStopped = 130;   // stopped by Ctrl-C (SIGINT), SIGTERM or SI
 
 // What the options ask for.
 struct CommandLineOptions {
-  // The texts the window's page boxes 编辑框1 and 编辑框2 would hold: the
-  // digits as typed ("--pages 2-5" gives "2" and "5"; "--pages 4" gives "4" twice).
-  Text firstPage;
-  Text lastPage;
+  // The pages: "--pages 2-5" gives 2 to 5; "--pages 4" gives 4 to 4.
+  PageRange pages;
   // --site HOST[:PORT]; empty: SiteHost() (ZORVIKA_SITE_HOST, then the built-in host).
   Text siteHost;
   // --output DIR, the folder that receives 下载视频; empty: beside the program.
@@ -46,7 +45,7 @@ struct ParsedArguments {
 // program_arguments.h). The page range is "N" or "FIRST-LAST": decimal
 // digits only, each at most 2147483647, FIRST not above LAST.
 // ParseArguments({"zorvika", "--pages", "3-1"}) gives no options and kExitUsage;
-// ParseArguments({"zorvika", "--pages", "7"}) gives firstPage "7", lastPage "7".
+// ParseArguments({"zorvika", "--pages", "007-8"}) gives pages 7 to 8.
 ParsedArguments ParseArguments(int argc, const char* const* argv);
 
 // True when the program was started with any argument: then it runs the
@@ -55,7 +54,7 @@ bool WantsCommandLine(int argc, char** argv);
 
 // The job's result as one line: "Done: 6 videos saved." or
 // "Done: 4 videos saved, 2 failed, 1 listing page failed."
-std::string SummaryLine(const JobTally& tally);
+std::string SummaryLine(const JobCounts& counts);
 
 // The whole command line: reads the options, runs the job on this thread with
 // Ctrl-C, SIGTERM and SIGHUP turned into its stop, prints the summary and returns the

@@ -1,4 +1,4 @@
-#include "batch/job/clock_stamp.h"
+#include "app/job_view/clock_stamp.h"
 
 #include <string>
 

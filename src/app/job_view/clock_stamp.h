@@ -1,5 +1,6 @@
 // The time stamp that begins every log line, and the local time of day it is
-// read from (the time source is a platform seam: local_time_posix.cpp).
+// read from (the time source is a platform seam: local_time_posix.cpp,
+// local_time_win32.cpp).
 #pragma once
 
 #include "core/text.h"

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "batch/job/clock_stamp.h"
+#include "app/job_view/clock_stamp.h"
 
 namespace zorvika {
 

@@ -1,7 +1,7 @@
 // LocalTimeOfDay on Windows, through GetLocalTime.
 #include <windows.h>
 
-#include "batch/job/clock_stamp.h"
+#include "app/job_view/clock_stamp.h"
 
 namespace zorvika {
 

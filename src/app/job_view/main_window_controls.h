@@ -19,5 +19,6 @@ constexpr int kSequenceColumn = 0;
 constexpr int kTitleColumn = 1;
 constexpr int kAddressColumn = 2;
 constexpr int kStatusColumn = 3;
+constexpr int kColumnCount = 4;
 
 }  // namespace zorvika

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "app/job_view/main_window_controls.h"
+#include "app/job_view/main_window_job.h"
 #include "app/window/about_window.h"
 #include "app/window/window_layouts.h"
 #include "batch/files/program_directory.h"
 #include "batch/job/site_host.h"
-#include "app/job_view/main_window_controls.h"
-#include "app/toolkit/window_controls.h"
 
 namespace zorvika {
 

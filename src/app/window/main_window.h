@@ -8,7 +8,7 @@
 
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/worker_thread.h"
-#include "batch/job/batch_job.h"
+#include "batch/job/job_context.h"
 #include "core/text.h"
 
 namespace zorvika {

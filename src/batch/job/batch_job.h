@@ -1,16 +1,28 @@
-// The tool's one job: for every page of the range typed into the main window,
-// fetch and scan the listing page, fill the result list, download every video
-// and log each stage with a time stamp.
+// The tool's one job: for every page of a range, fetch and scan the listing
+// page, list its rows, download every video into the page's folder, and report
+// each step as a typed event (job_events.h).
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "batch/job/job_context.h"
-#include "app/job_view/main_window_controls.h"
-#include "app/toolkit/window_controls.h"
+#include "batch/job/job_events.h"
 
 namespace zorvika {
 
-// The body of the worker thread. Returns when the range is done, or at once
-// when context.stop fires (then without touching the controls again).
-void RunBatch(WindowControls& controls, const BatchContext& context);
+// The pages of a job, from `first` to `last`; none when first is above last.
+struct PageRange {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+// Runs one job on the calling thread. Reports JobStarted, then asks `pages`
+// once for the range (the window reads its page boxes at that point, once the
+// start is shown), then runs each page in turn and reports JobEnded. Returns
+// at its next step once context.stop fires; no event reaches `observer` after
+// that, and nothing half-written stays on disk.
+// RunJob(context, [] { return PageRange{1, 3}; }, observer);
+void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer);
 
 }  // namespace zorvika

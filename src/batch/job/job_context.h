@@ -24,7 +24,7 @@ struct BatchContext {
   // Limits of every request of the job (tests shorten them).
   TransferLimits limits;
   // Once it fires, the job ends at once: a running transfer is aborted, a pause
-  // ends, nothing half-written stays and no further control call is made.
+  // ends, nothing half-written stays and no further event is reported.
   std::stop_token stop;
 };
 

@@ -42,11 +42,8 @@ class RememberingSearch {
  private:
   // Whether `position` begins a character when the walk begins at `walkStart`.
   bool StartsACharacter(int walkStart, int position) const {
-    const std::string_view bytes = page_.view();
     int at = walkStart;
-    while (at < position && at <= static_cast<int>(bytes.size())) {
-      at += static_cast<unsigned char>(bytes[at - 1]) >= 0x80 ? 2 : 1;
-    }
+    while (at < position && at <= page_.length()) at = NextCharacter(page_, at);
     return at == position;
   }
 
@@ -73,7 +70,7 @@ TextWithPosition BetweenAt(const Text& page, RememberingSearch& start, int start
 
 }  // namespace
 
-void ScanListing(const Text& pageText, const std::function<void(const ListingEntry&)>& onEntry) {
+void ScanListing(const Text& pageText, const std::function<bool(const ListingEntry&)>& onEntry) {
   RememberingSearch entryMarker(pageText, kEntryMarker);
   RememberingSearch titleStart(pageText, kTitleStart);
   RememberingSearch titleEnd(pageText, kTitleEnd);
@@ -92,13 +89,16 @@ void ScanListing(const Text& pageText, const std::function<void(const ListingEnt
     const TextWithPosition title = BetweenAt(pageText, titleStart, titleStartLength, titleEnd, pos);
     pos = title.position + kStepAfterTitle;
     const TextWithPosition address = BetweenAt(pageText, addressStart, addressStartLength, addressEnd, pos);
-    onEntry(ListingEntry{sequence, title.text, address.text});
+    if (!onEntry(ListingEntry{sequence, title.text, address.text})) return;
   }
 }
 
 std::vector<ListingEntry> ScanListing(const Text& pageText) {
   std::vector<ListingEntry> entries;
-  ScanListing(pageText, [&entries](const ListingEntry& entry) { entries.push_back(entry); });
+  ScanListing(pageText, [&entries](const ListingEntry& entry) {
+    entries.push_back(entry);
+    return true;
+  });
   return entries;
 }
 

@@ -18,9 +18,10 @@ struct ListingEntry {
   friend bool operator==(const ListingEntry&, const ListingEntry&) = default;
 };
 
-// Calls `onEntry` for each entry in page order, as soon as it is found.
-// Exactly as many entries as the page has markers; numbered from 1.
-void ScanListing(const Text& pageText, const std::function<void(const ListingEntry&)>& onEntry);
+// Calls `onEntry` for each entry in page order, as soon as it is found, until
+// it returns false. Exactly as many entries as the page has markers; numbered
+// from 1.
+void ScanListing(const Text& pageText, const std::function<bool(const ListingEntry&)>& onEntry);
 
 // The same entries collected into a vector.
 std::vector<ListingEntry> ScanListing(const Text& pageText);

@@ -1,8 +1,11 @@
 // The bounded repetition of a request: a listing page or a video is asked for
-// again after a pause when an attempt fails, up to the job's bound.
+// again after a pause when an attempt fails, up to the job's bound. A stop ends
+// a pause at once.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <stop_token>
 
 #include "batch/job/job_context.h"
 
@@ -13,5 +16,9 @@ namespace zorvika {
 // attempt failed or the stop token fired during a pause.
 // RetryWithPauses(context, [&] { return Succeeded(Fetch(request)); });
 bool RetryWithPauses(const BatchContext& context, const std::function<bool()>& attempt);
+
+// Waits for `pause`, ending early when `stop` fires. True when the whole pause
+// passed without a stop.
+bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::stop_token& stop);
 
 }  // namespace zorvika

@@ -1,17 +1,24 @@
-// The download of the videos listed for one page: every row of the result list
-// in turn, each written into its page folder under its title.
+// The download of one page's listed rows: each video requested a bounded
+// number of times and written into its page folder under a name made from its
+// title, whole or not at all.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "batch/job/event_gate.h"
 #include "batch/job/job_context.h"
-#include "app/job_view/main_window_controls.h"
-#include "app/toolkit/window_controls.h"
-#include "core/text.h"
+#include "batch/job/job_events.h"
 
 namespace zorvika {
 
-// Downloads every row of the result list into the page's folder, showing each
-// row's status in its last column. Returns when every row present at the start
-// has been handled, or at once when context.stop fires.
-void DownloadRows(WindowControls& controls, const Text& pageNumber, const BatchContext& context);
+// Downloads the rows listed on `page` one after the other, in order, each into
+// the page's folder below context.programDirectory (temporary files a killed
+// run left there are removed first), reporting RowStarted, RowProgress and
+// RowFinished for each through `events`. Returns how many were saved and how
+// many failed; returns at its next step once the stop token fired (a row cut
+// short then is counted nowhere).
+JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
+                       EventGate& events);
 
 }  // namespace zorvika

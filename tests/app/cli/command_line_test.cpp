@@ -21,25 +21,25 @@ ParsedArguments Parse(std::vector<std::string> arguments) {
 
 struct RangeCase {
   std::string pages;
-  Text firstPage;
-  Text lastPage;
+  std::int32_t firstPage;
+  std::int32_t lastPage;
 };
 
-TEST(ParseArgumentsTest, PageBoxesGetTheNumbersAsTyped) {
+TEST(ParseArgumentsTest, PagesAreTheNumbersTyped) {
   const RangeCase cases[] = {
-      {"4", "4", "4"},
-      {"1-3", "1", "3"},
-      {"2-2", "2", "2"},
-      {"0", "0", "0"},
-      {"007-8", "007", "8"},  // the window reads "007" as page 7 too
-      {"2147483646-2147483647", "2147483646", "2147483647"},
+      {"4", 4, 4},
+      {"1-3", 1, 3},
+      {"2-2", 2, 2},
+      {"0", 0, 0},
+      {"007-8", 7, 8},  // as the window reads "007" in its page box
+      {"2147483646-2147483647", 2147483646, 2147483647},
   };
   for (const RangeCase& range : cases) {
     SCOPED_TRACE(range.pages);
     const ParsedArguments parsed = Parse({"--pages", range.pages});
     ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
-    EXPECT_EQ(parsed.options->firstPage, range.firstPage);
-    EXPECT_EQ(parsed.options->lastPage, range.lastPage);
+    EXPECT_EQ(parsed.options->pages.first, range.firstPage);
+    EXPECT_EQ(parsed.options->pages.last, range.lastPage);
     EXPECT_EQ(parsed.options->siteHost, Text());
     EXPECT_TRUE(parsed.options->outputDirectory.empty());
     EXPECT_FALSE(parsed.options->quiet);

@@ -1,9 +1,10 @@
-// The printing controls driven as the batch job drives them: what a terminal, a
-// file and --quiet get to see, and how rows and listing pages are counted.
-#include "app/cli/terminal_controls.h"
+// The job's events printed as the job reports them: what a terminal, a file and
+// --quiet get to see.
+#include "app/cli/terminal_report.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -17,101 +18,77 @@ namespace {
 std::string U8(const char8_t* utf8) { return std::string(reinterpret_cast<const char*>(utf8)); }
 Text Gbk(const char8_t* utf8) { return Utf8ToGbkText(U8(utf8)); }
 
-const Text kDownloading = Gbk(u8"下载中");
-const Text kDownloaded = Gbk(u8"下载完");
-const Text kDownloadFailed = Gbk(u8"下载失败");
-const Text kPage1Started = Gbk(u8"12:00:01 第1开始处理\r\n");
-const Text kPage2ReadFailed = Gbk(u8"12:00:02 第2页读取失败\r\n");
+// The printed text with every log line's time stamp written as "HH:MM:SS ".
+std::string WithoutStamps(const std::string& printed) {
+  static const std::regex kStamp("(^|\n)[0-2][0-9]:[0-5][0-9]:[0-6][0-9] ");
+  return std::regex_replace(printed, kStamp, "$1HH:MM:SS ");
+}
 
 struct Printed {
   std::ostringstream out;
-  TerminalControls controls;
-  explicit Printed(TerminalSettings settings) : controls(out, settings, "1", "2") {}
+  TerminalReport report;
+  explicit Printed(TerminalSettings settings) : report(out, settings) {}
 };
 
-// One row as the job fills it, then downloaded with one progress report.
-void AddRow(TerminalControls& controls, const Text& number, const Text& title, const Text& finalStatus) {
-  const int row = controls.InsertRow(kResultList);
-  controls.SetCellText(kResultList, row, kSequenceColumn, number);
-  controls.SetCellText(kResultList, row, kTitleColumn, title);
-  controls.SetCellText(kResultList, row, kAddressColumn, "http://h/v/1");
-  controls.SetCellText(kResultList, row, kStatusColumn, kDownloading);
-  controls.SetCellProgress(kResultList, row, kStatusColumn, 102400, 204800);
-  controls.SetCellText(kResultList, row, kStatusColumn, finalStatus);
+// A row of page 1 as the job lists it.
+ListedRow Row(int index, const Text& title) {
+  return ListedRow{.id = RowId{1, index}, .number = index + 1, .title = title, .address = "http://h/v/1"};
+}
+
+// The row's download with one progress report, ending with `outcome`.
+void Download(TerminalReport& report, const RowId& row, RowOutcome outcome) {
+  report.RowStarted(row);
+  report.RowProgress(row, 102400, 204800);
+  report.RowFinished(row, outcome);
 }
 
 // A page with a saved and a failed row, then a page that could not be read.
-void RunTwoPages(TerminalControls& controls) {
-  controls.DeleteAllRows(kResultList);
-  controls.AppendText(kLogBox, kPage1Started);
-  AddRow(controls, "1", Gbk(u8"海边"), kDownloaded);
-  AddRow(controls, "2", "cat", kDownloadFailed);
-  controls.DeleteAllRows(kResultList);
-  controls.AppendText(kLogBox, kPage2ReadFailed);
-  controls.Finish();
+void RunTwoPages(TerminalReport& report) {
+  report.PageStarted(1);
+  report.RowListed(Row(0, Gbk(u8"海边")));
+  report.RowListed(Row(1, "cat"));
+  Download(report, RowId{1, 0}, RowOutcome::kSaved);
+  Download(report, RowId{1, 1}, RowOutcome::kDownloadFailed);
+  report.PageStarted(2);
+  report.PageUnreadable(2);
+  report.JobEnded(JobCounts{.savedRows = 1, .failedRows = 1, .failedPages = 1});
 }
 
-TEST(TerminalControlsTest, NotATerminalGetsWholeUtf8LinesOnly) {
+TEST(TerminalReportTest, NotATerminalGetsWholeUtf8LinesOnly) {
   Printed printed({.isTerminal = false});
-  RunTwoPages(printed.controls);
-  EXPECT_EQ(printed.out.str(), U8(u8"12:00:01 第1开始处理\n"
-                                  u8"  1  海边  下载完\n"
-                                  u8"  2  cat  下载失败\n"
-                                  u8"12:00:02 第2页读取失败\n"));
-  EXPECT_EQ(printed.controls.tally().savedRows, 1);
-  EXPECT_EQ(printed.controls.tally().failedRows, 1);
-  EXPECT_EQ(printed.controls.tally().failedPages, 1);
+  RunTwoPages(printed.report);
+  EXPECT_EQ(WithoutStamps(printed.out.str()), U8(u8"HH:MM:SS 第1开始处理\n"
+                                                 u8"  1  海边  下载完\n"
+                                                 u8"  2  cat  下载失败\n"
+                                                 u8"HH:MM:SS 第2开始处理\n"
+                                                 u8"HH:MM:SS 第2页读取失败\n"));
+  EXPECT_EQ(printed.report.counts().failedPages, 1);
 }
 
-TEST(TerminalControlsTest, QuietPrintsOnlyTheFailures) {
+TEST(TerminalReportTest, QuietPrintsOnlyTheFailures) {
   for (const bool isTerminal : {false, true}) {
     Printed printed({.isTerminal = isTerminal, .quiet = true});
-    RunTwoPages(printed.controls);
-    EXPECT_EQ(printed.out.str(), U8(u8"  2  cat  下载失败\n"
-                                    u8"12:00:02 第2页读取失败\n"));
-    EXPECT_EQ(printed.controls.tally().failedPages, 1);
+    RunTwoPages(printed.report);
+    EXPECT_EQ(WithoutStamps(printed.out.str()), U8(u8"  2  cat  下载失败\n"
+                                                   u8"HH:MM:SS 第2页读取失败\n"));
   }
 }
 
-TEST(TerminalControlsTest, TerminalRedrawsTheProgressLineAndErasesItBeforeTheRowLine) {
+TEST(TerminalReportTest, TerminalRedrawsTheProgressLineAndErasesItBeforeTheRowLine) {
   Printed printed({.isTerminal = true});
-  printed.controls.DeleteAllRows(kResultList);
-  AddRow(printed.controls, "1", "cat", kDownloaded);
+  printed.report.RowListed(Row(0, "cat"));
+  Download(printed.report, RowId{1, 0}, RowOutcome::kSaved);
   const std::string out = printed.out.str();
   EXPECT_EQ(out.rfind("\r\x1b[K  1  cat  100.0 KB / 200.0 KB  50%", 0), 0u) << out;
   EXPECT_TRUE(out.ends_with("\r\x1b[K" + U8(u8"  1  cat  下载完\n"))) << out;
   EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
-TEST(TerminalControlsTest, RowsWithoutAFinalStatusCountAsFailedWhenThePageEnds) {
+TEST(TerminalReportTest, ControlCharactersOfATitleAreNotPrinted) {
   Printed printed({.isTerminal = false});
-  printed.controls.DeleteAllRows(kResultList);
-  const int row = printed.controls.InsertRow(kResultList);
-  printed.controls.SetCellText(kResultList, row, kSequenceColumn, "1");
-  printed.controls.SetCellText(kResultList, row, kTitleColumn, "never");
-  printed.controls.DeleteAllRows(kResultList);
-  printed.controls.Finish();
-  EXPECT_EQ(printed.out.str(), "  1  never  -\n");
-  EXPECT_EQ(printed.controls.tally().failedRows, 1);
-  EXPECT_EQ(printed.controls.tally().savedRows, 0);
-}
-
-TEST(TerminalControlsTest, ControlCharactersOfATitleAreNotPrinted) {
-  Printed printed({.isTerminal = false});
-  AddRow(printed.controls, "1", "a\x1b[2Jb\rc\x7f", kDownloaded);
+  printed.report.RowListed(Row(0, "a\x1b[2Jb\rc\x7f"));
+  Download(printed.report, RowId{1, 0}, RowOutcome::kSaved);
   EXPECT_EQ(printed.out.str(), U8(u8"  1  a_[2Jb_c_  下载完\n"));
-}
-
-TEST(TerminalControlsTest, PageBoxesHoldTheRangeAndTheListKeepsItsCells) {
-  Printed printed({.isTerminal = false});
-  EXPECT_EQ(printed.controls.GetText(kFirstPageBox), Text("1"));
-  EXPECT_EQ(printed.controls.GetText(kLastPageBox), Text("2"));
-  EXPECT_EQ(printed.controls.GetText(kLogBox), Text());
-  const int row = printed.controls.InsertRow(kResultList);
-  printed.controls.SetCellText(kResultList, row, kAddressColumn, "http://h/v/9");
-  EXPECT_EQ(printed.controls.RowCount(kResultList), 1);
-  EXPECT_EQ(printed.controls.GetCellText(kResultList, row, kAddressColumn), Text("http://h/v/9"));
-  EXPECT_EQ(printed.controls.GetCellText(kResultList, 5, kAddressColumn), Text());
 }
 
 struct ProgressCase {
@@ -128,7 +105,8 @@ TEST(FormatProgressTest, ShowsBytesPercentageAndSpeedWhenKnown) {
       {2048, -1, 512, "2.0 KB  512 B/s"},
       {1572864, 3145728, 1048576, "1.5 MB / 3.0 MB  50%  1.0 MB/s"},
       {3145728, 3145728, -1, "3.0 MB / 3.0 MB  100%"},
-      {0, 0, -1, "0 B / 0 B  100%"},
+      {0, 0, -1, "0 B / 0 B"},                 // an empty body has no share to show
+      {300, 200, -1, "300 B / 200 B  100%"},  // more than announced stays at 100%
       {5368709120, -1, -1, "5.0 GB"},
   };
   for (const ProgressCase& progress : cases) {

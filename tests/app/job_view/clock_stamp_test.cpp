@@ -5,8 +5,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "batch/job/batch_job.h"
-#include "batch/job/clock_stamp.h"
+#include "app/job_view/clock_stamp.h"
 #include "core/text_printing.h"
 
 namespace zorvika {

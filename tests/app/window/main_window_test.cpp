@@ -1,6 +1,7 @@
 // The main window as the user meets it on Qt: its layout, its font and the
 // Enter key (on every backend: main_window_use_test.cpp, and the job its
 // download button starts: main_window_job_test.cpp).
+#include "app/job_view/main_window_controls.h"
 #include "app/window/main_window.h"
 
 #include <gmock/gmock.h>

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/job/batch_job.h"
-#include "batch/job/video_download.h"
+#include "app/job_view/main_window_job.h"
 #include "batch/job/memory_controls.h"
 #include "core/text.h"
 #include "core/text_printing.h"

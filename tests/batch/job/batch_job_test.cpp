@@ -123,7 +123,7 @@ TEST_F(BatchTest, ButtonIsDisabledWhileTheJobRuns) {
   demo::DemoSite site({{1, {Video("a", 200000)}}});
   bool enabledDuringDownload = true;
   controls.onCall = [&](const std::string& operation) {
-    if (operation == "RowCount") enabledDuringDownload = controls.enabled[kStartButton.bytes()];
+    if (operation == "SetCellProgress") enabledDuringDownload = controls.enabled[kStartButton.bytes()];
   };
   RunJob(site, "1", "1");
   EXPECT_FALSE(enabledDuringDownload);

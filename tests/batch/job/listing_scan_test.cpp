@@ -111,10 +111,23 @@ TEST(ListingScanTest, EveryPageIsNumberedFromOne) {
 TEST(ListingScanTest, HandsOverEachEntryInOrder) {
   const Text page = Concat({Entry(kCat, "/1"), Entry(kDog, "/2"), Entry(kPanda, "/3")});
   std::vector<ListingEntry> received;
-  ScanListing(page, [&received](const ListingEntry& entry) { received.push_back(entry); });
+  ScanListing(page, [&received](const ListingEntry& entry) {
+    received.push_back(entry);
+    return true;
+  });
   EXPECT_EQ(Lines(received), Lines(ScanListing(page)));
   ASSERT_EQ(received.size(), 3u);
   EXPECT_EQ(received[2].sequence, 3);
+}
+
+TEST(ListingScanTest, EndsWhenTheReceiverSaysSo) {
+  const Text page = Concat({Entry(kCat, "/1"), Entry(kDog, "/2"), Entry(kPanda, "/3")});
+  std::vector<ListingEntry> received;
+  ScanListing(page, [&received](const ListingEntry& entry) {
+    received.push_back(entry);
+    return received.size() < 2;
+  });
+  EXPECT_EQ(Lines(received), Lines({{1, kCat, "/1"}, {2, kDog, "/2"}}));
 }
 
 

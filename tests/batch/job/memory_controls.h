@@ -36,7 +36,7 @@ class MemoryControls : public WindowControls {
   // Control texts (edit boxes) and enabled states, by the control's name bytes.
   std::map<std::string, Text> texts;
   std::map<std::string, bool> enabled;
-  // The result list, four cells per row.
+  // The result list, kColumnCount cells per row.
   std::vector<std::vector<Text>> rows;
   // Everything appended to the log box.
   std::string log;
@@ -54,7 +54,7 @@ class MemoryControls : public WindowControls {
 
   int InsertRow(const Text& list) override {
     Begin("InsertRow", list);
-    rows.push_back(std::vector<Text>(4));
+    rows.push_back(std::vector<Text>(kColumnCount));
     End("InsertRow");
     return static_cast<int>(rows.size()) - 1;
   }
@@ -125,7 +125,7 @@ class MemoryControls : public WindowControls {
   }
   Text& Cell(int row, int column) {
     static Text outside;
-    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 || column >= 4) {
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 || column >= kColumnCount) {
       ADD_FAILURE() << "cell " << row << "," << column << " is outside the list";
       outside = Text();
       return outside;

@@ -1,0 +1,52 @@
+#include "app/job_view/job_words.h"
+
+#include "app/job_view/clock_stamp.h"
+#include "core/text_ops.h"
+
+namespace zorvika {
+namespace {
+
+const Text kPagePrefix("\xB5\xDA");  // 第
+
+// "第", the page number and `rest`.
+Text PageMessage(std::int32_t page, const Text& rest) { return Concat({kPagePrefix, ToText(page), rest}); }
+
+}  // namespace
+
+Text DownloadingStatus() { return Text("\xCF\xC2\xD4\xD8\xD6\xD0"); }  // 下载中
+
+Text OutcomeStatus(RowOutcome outcome) {
+  switch (outcome) {
+    case RowOutcome::kSaved:
+      return Text("\xCF\xC2\xD4\xD8\xCD\xEA");  // 下载完
+    case RowOutcome::kDownloadFailed:
+      return Text("\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC");  // 下载失败
+    case RowOutcome::kSaveFailed:
+      return Text("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");  // 保存失败
+  }
+  return Text();
+}
+
+Text JobStartedMessage() {
+  return Text("\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBF\xAA\xCA\xBC\xB4\xA6\xC0\xED\r\n");  // 批量下载开始处理
+}
+
+Text PageStartedMessage(std::int32_t page) {
+  return PageMessage(page, Text("\xBF\xAA\xCA\xBC\xB4\xA6\xC0\xED\r\n"));  // 开始处理
+}
+
+Text PageListedMessage(std::int32_t page) {
+  return PageMessage(page, Text("\xD2\xB3\xB4\xA6\xC0\xED\xCD\xEA\xA3\xAC\xCF\xC2\xD4\xD8\xD6\xD0\r\n"));  // 页处理完，下载中
+}
+
+Text PageUnreadableMessage(std::int32_t page) {
+  return PageMessage(page, Text("\xD2\xB3\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC\r\n"));  // 页读取失败
+}
+
+Text PageFinishedMessage(std::int32_t page) {
+  return PageMessage(page, Text("\xD2\xB3\xCF\xC2\xD4\xD8\xCD\xEA\r\n"));  // 页下载完
+}
+
+Text LogLine(const Text& message) { return Concat({ClockStamp(), message}); }
+
+}  // namespace zorvika

@@ -1,0 +1,33 @@
+// The words the user sees for a job's events, in code page 936: a row's status
+// in the result list and the messages of the log. Written once here for the
+// main window and the terminal alike.
+#pragma once
+
+#include <cstdint>
+
+#include "batch/job/job_events.h"
+#include "core/text.h"
+
+namespace zorvika {
+
+// The status of a row while its video comes down: 下载中.
+Text DownloadingStatus();
+
+// The status of a row whose download ended: 下载完 (saved), 下载失败 (no whole
+// video within the bound) or 保存失败 (the file could not be written).
+Text OutcomeStatus(RowOutcome outcome);
+
+// The log's messages, each ending in CR LF; a page's messages name its number.
+// PageStartedMessage(7) == "第7开始处理\r\n" (no 页 after the number there);
+// PageListedMessage(7) == "第7页处理完，下载中\r\n".
+Text JobStartedMessage();                        // 批量下载开始处理
+Text PageStartedMessage(std::int32_t page);      // 第N开始处理
+Text PageListedMessage(std::int32_t page);       // 第N页处理完，下载中
+Text PageUnreadableMessage(std::int32_t page);   // 第N页读取失败
+Text PageFinishedMessage(std::int32_t page);     // 第N页下载完
+
+// A line of the log: the time stamp of now, then `message`.
+// LogLine(PageFinishedMessage(3)) == "09:05:03 第3页下载完\r\n" at 9:05:03.
+Text LogLine(const Text& message);
+
+}  // namespace zorvika

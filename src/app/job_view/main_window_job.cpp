@@ -1,0 +1,92 @@
+// RunBatch: a JobObserver that turns each event of the job into the main
+// window's control calls, in the window's own words (job_words.h).
+#include "app/job_view/main_window_job.h"
+
+#include <cstdint>
+#include <stop_token>
+
+#include "app/job_view/job_words.h"
+#include "app/job_view/main_window_controls.h"
+#include "batch/job/batch_job.h"
+#include "core/text_ops.h"
+
+namespace zorvika {
+namespace {
+
+// Controls that do nothing: what the job sees of the window once it was told
+// to stop (a read gives an empty text, a row count of 0, a new row of -1).
+class NoControls final : public WindowControls {
+ public:
+  int InsertRow(const Text&) override { return -1; }
+  void SetCellText(const Text&, int, int, const Text&) override {}
+  Text GetCellText(const Text&, int, int) override { return Text(); }
+  int RowCount(const Text&) override { return 0; }
+  void DeleteAllRows(const Text&) override {}
+  void AppendText(const Text&, const Text&) override {}
+  void SetEnabled(const Text&, bool) override {}
+  Text GetText(const Text&) override { return Text(); }
+  void SetCellProgress(const Text&, int, int, std::int64_t, std::int64_t) override {}
+};
+
+// A page box's text as a page number: the leading number, cut toward zero.
+std::int32_t PageNumberFrom(const Text& boxText) { return TruncateToInteger(ToNumber(boxText)); }
+
+class MainWindowJobView final : public JobObserver {
+ public:
+  MainWindowJobView(WindowControls& window, std::stop_token stop) : window_(window), stop_(std::move(stop)) {}
+
+  PageRange PageRangeInBoxes() {
+    const std::int32_t first = PageNumberFrom(Window().GetText(kFirstPageBox));
+    const std::int32_t last = PageNumberFrom(Window().GetText(kLastPageBox));
+    return PageRange{first, last};
+  }
+
+  void JobStarted() override {
+    Log(JobStartedMessage());
+    Window().SetEnabled(kStartButton, false);
+  }
+  void PageStarted(std::int32_t page) override {
+    Window().DeleteAllRows(kResultList);
+    Log(PageStartedMessage(page));
+  }
+  void PageUnreadable(std::int32_t page) override { Log(PageUnreadableMessage(page)); }
+  void RowListed(const ListedRow& row) override {
+    const int listRow = Window().InsertRow(kResultList);
+    Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
+    Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
+    Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
+  }
+  void PageListed(std::int32_t page) override { Log(PageListedMessage(page)); }
+  void RowStarted(const RowId& row) override {
+    Window().SetCellText(kResultList, row.index, kStatusColumn, DownloadingStatus());
+  }
+  void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override {
+    Window().SetCellProgress(kResultList, row.index, kStatusColumn, received, expected);
+  }
+  void RowFinished(const RowId& row, RowOutcome outcome) override {
+    Window().SetCellText(kResultList, row.index, kStatusColumn, OutcomeStatus(outcome));
+  }
+  void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
+  void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }
+
+ private:
+  // The window while the job runs; once it was told to stop, nothing. One
+  // event can take several control calls, and a stop may come between them:
+  // no call after the stop reaches the window.
+  WindowControls& Window() { return stop_.stop_requested() ? static_cast<WindowControls&>(nothing_) : window_; }
+
+  void Log(const Text& message) { Window().AppendText(kLogBox, LogLine(message)); }
+
+  WindowControls& window_;
+  NoControls nothing_;
+  std::stop_token stop_;
+};
+
+}  // namespace
+
+void RunBatch(WindowControls& controls, const BatchContext& context) {
+  MainWindowJobView view(controls, context.stop);
+  RunJob(context, [&view] { return view.PageRangeInBoxes(); }, view);
+}
+
+}  // namespace zorvika

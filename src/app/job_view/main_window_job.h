@@ -1,0 +1,19 @@
+// The job behind the main window's download button: the page range read from
+// the page boxes, and every event of the job shown in the window's controls,
+// the rows in the result list with each row's status and progress in its last
+// column, and a time-stamped line in the log box for each stage.
+#pragma once
+
+#include "app/toolkit/window_controls.h"
+#include "batch/job/job_context.h"
+
+namespace zorvika {
+
+// The body of the worker thread the download button starts: logs the start,
+// disables the button, reads the range from 编辑框1 and 编辑框2 (the leading
+// number of each, cut toward zero; 0 when there is none), runs the job and
+// enables the button again at its end. Returns soon after context.stop fires,
+// without touching the controls again.
+void RunBatch(WindowControls& controls, const BatchContext& context);
+
+}  // namespace zorvika

@@ -1,0 +1,75 @@
+// What a batch job reports while it runs: typed events, in the order they
+// happen, to one observer. The window, the terminal and the tests each turn
+// them into what they show; nothing here is a display text.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace zorvika {
+
+// How a row's download ended.
+enum class RowOutcome {
+  kSaved,           // the whole video is in its file
+  kDownloadFailed,  // no request within the job's bound gave the whole video
+  kSaveFailed,      // the video could not be written to its file
+};
+
+// Which row: the page it was listed on and its place there, from 0.
+struct RowId {
+  std::int32_t page = 0;
+  int index = 0;
+
+  friend bool operator==(const RowId&, const RowId&) = default;
+};
+
+// A row as the job lists it from one entry of a listing page.
+struct ListedRow {
+  RowId id;
+  std::int32_t number = 0;  // the entry's number on its listing page, from 1
+  Text title;               // decoded, in code page 936
+  Text address;             // the video's address
+};
+
+// What a job did, counted as its rows and pages ended.
+struct JobCounts {
+  int savedRows = 0;
+  int failedRows = 0;   // the download or the save failed
+  int failedPages = 0;  // listing pages that could not be read
+};
+
+// Receives one job's events, one at a time and in order: JobStarted; per page
+// PageStarted, then either PageUnreadable or RowListed for each row,
+// PageListed, for each row RowStarted, RowProgress and RowFinished, and
+// PageFinished; then JobEnded. Once the job's stop token fired, no further
+// event arrives (not even JobEnded).
+class JobObserver {
+ public:
+  virtual ~JobObserver() = default;
+
+  // The job begins; its page range is asked for right after.
+  virtual void JobStarted() = 0;
+  // A page begins; its listing is requested next.
+  virtual void PageStarted(std::int32_t page) = 0;
+  // The page's listing could not be read within the bound; the page ends here.
+  virtual void PageUnreadable(std::int32_t page) = 0;
+  // One entry of the page's listing became a row; rows come in listing order.
+  virtual void RowListed(const ListedRow& row) = 0;
+  // Every row of the page is listed; their downloads begin.
+  virtual void PageListed(std::int32_t page) = 0;
+  // A row's download begins.
+  virtual void RowStarted(const RowId& row) = 0;
+  // The row's transfer so far: bytes received of bytes expected (-1 when
+  // unknown). Reported once as the row starts and then at most every 100 ms;
+  // a new request of the same row starts again from 0.
+  virtual void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) = 0;
+  // A row's download ended.
+  virtual void RowFinished(const RowId& row, RowOutcome outcome) = 0;
+  // Every row of the page has its outcome.
+  virtual void PageFinished(std::int32_t page) = 0;
+  // The last page is done (also at once when the range holds no page).
+  virtual void JobEnded(const JobCounts& counts) = 0;
+};
+
+}  // namespace zorvika

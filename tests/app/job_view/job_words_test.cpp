@@ -1,0 +1,43 @@
+// The words of the job's events: each outcome has its own status, and the log's
+// messages read as the window has always shown them.
+#include "app/job_view/job_words.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/text_printing.h"
+#include "extract/codepage.h"
+
+namespace zorvika {
+namespace {
+
+std::string Utf8(const Text& gbk) { return GbkToUtf8(gbk); }
+std::string U8(const char8_t* utf8) { return std::string(reinterpret_cast<const char*>(utf8)); }
+
+TEST(JobWordsTest, EachOutcomeHasItsOwnStatus) {
+  EXPECT_EQ(Utf8(DownloadingStatus()), U8(u8"下载中"));
+  EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kSaved)), U8(u8"下载完"));
+  EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kDownloadFailed)), U8(u8"下载失败"));
+  EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kSaveFailed)), U8(u8"保存失败"));
+}
+
+TEST(JobWordsTest, PageMessagesNameThePageAsItsNumber) {
+  EXPECT_EQ(Utf8(JobStartedMessage()), U8(u8"批量下载开始处理\r\n"));
+  EXPECT_EQ(Utf8(PageStartedMessage(7)), U8(u8"第7开始处理\r\n"));
+  EXPECT_EQ(Utf8(PageListedMessage(7)), U8(u8"第7页处理完，下载中\r\n"));
+  EXPECT_EQ(Utf8(PageUnreadableMessage(-2)), U8(u8"第-2页读取失败\r\n"));
+  EXPECT_EQ(Utf8(PageFinishedMessage(2147483647)), U8(u8"第2147483647页下载完\r\n"));
+}
+
+TEST(JobWordsTest, ALogLineIsTheStampOfNowAndTheMessage) {
+  const Text line = LogLine(Text("x\r\n"));
+  ASSERT_EQ(line.length(), 12);
+  EXPECT_EQ(line.bytes().substr(8), " x\r\n");
+  EXPECT_EQ(line.bytes()[2], ':');
+  EXPECT_EQ(line.bytes()[5], ':');
+}
+
+}  // namespace
+}  // namespace zorvika

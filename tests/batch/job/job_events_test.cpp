@@ -1,0 +1,141 @@
+// The job as a model: the typed events it reports, in order, what it counts,
+// and that nothing reaches its observer once it was told to stop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/job/batch_job.h"
+#include "batch/job/batch_fixture.h"
+
+namespace zorvika::batchtest {
+namespace {
+
+const char* OutcomeName(RowOutcome outcome) {
+  switch (outcome) {
+    case RowOutcome::kSaved:
+      return "saved";
+    case RowOutcome::kDownloadFailed:
+      return "download failed";
+    case RowOutcome::kSaveFailed:
+      return "save failed";
+  }
+  return "?";
+}
+
+std::string Row(const RowId& row) { return std::to_string(row.page) + "/" + std::to_string(row.index); }
+
+// Every event as a line, progress reports folded into one line per row and run
+// of reports; `onEvent` runs after each event is written down.
+class RecordingObserver : public JobObserver {
+ public:
+  std::vector<std::string> events;
+  JobCounts counts;
+  std::function<void()> onEvent;
+
+  void JobStarted() override { Add("job started"); }
+  void PageStarted(std::int32_t page) override { Add("page " + std::to_string(page) + " started"); }
+  void PageUnreadable(std::int32_t page) override { Add("page " + std::to_string(page) + " unreadable"); }
+  void RowListed(const ListedRow& row) override {
+    Add("row " + Row(row.id) + " listed: " + std::to_string(row.number) + " " + row.title.bytes() + " " +
+        row.address.bytes().substr(row.address.bytes().rfind('/')));
+  }
+  void PageListed(std::int32_t page) override { Add("page " + std::to_string(page) + " listed"); }
+  void RowStarted(const RowId& row) override { Add("row " + Row(row) + " started"); }
+  void RowProgress(const RowId& row, std::int64_t, std::int64_t) override {
+    const std::string line = "row " + Row(row) + " progress";
+    if (events.empty() || events.back() != line) Add(line);
+  }
+  void RowFinished(const RowId& row, RowOutcome outcome) override {
+    Add("row " + Row(row) + " " + OutcomeName(outcome));
+  }
+  void PageFinished(std::int32_t page) override { Add("page " + std::to_string(page) + " finished"); }
+  void JobEnded(const JobCounts& ended) override {
+    counts = ended;
+    Add("job ended");
+  }
+
+ private:
+  void Add(const std::string& event) {
+    events.push_back(event);
+    if (onEvent) onEvent();
+  }
+};
+
+TEST_F(BatchTest, TheJobReportsEachStepInOrderAndCountsWhatItDid) {
+  demo::SiteVideo neverWhole = Video("b", 300000);
+  neverWhole.shortResponses = 100;
+  demo::DemoSite site({{1, {Video("a", 200000), neverWhole}}, {3, {Video("c", 200000)}}});
+  RecordingObserver observer;
+  zorvika::RunJob(Context(site), [] { return PageRange{1, 3}; }, observer);
+
+  EXPECT_EQ(observer.events, (std::vector<std::string>{
+                                 "job started",
+                                 "page 1 started",
+                                 "row 1/0 listed: 1 a /0",
+                                 "row 1/1 listed: 2 b /1",
+                                 "page 1 listed",
+                                 "row 1/0 started",
+                                 "row 1/0 progress",
+                                 "row 1/0 saved",
+                                 "row 1/1 started",
+                                 "row 1/1 progress",
+                                 "row 1/1 download failed",
+                                 "page 1 finished",
+                                 "page 2 started",
+                                 "page 2 unreadable",
+                                 "page 3 started",
+                                 "row 3/0 listed: 1 c /0",
+                                 "page 3 listed",
+                                 "row 3/0 started",
+                                 "row 3/0 progress",
+                                 "row 3/0 saved",
+                                 "page 3 finished",
+                                 "job ended",
+                             }));
+  EXPECT_EQ(observer.counts.savedRows, 2);
+  EXPECT_EQ(observer.counts.failedRows, 1);
+  EXPECT_EQ(observer.counts.failedPages, 1);
+}
+
+TEST_F(BatchTest, AnEmptyRangeStartsAndEndsWithoutAPage) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  RecordingObserver observer;
+  zorvika::RunJob(Context(site), [] { return PageRange{5, 2}; }, observer);
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"job started", "job ended"}));
+  EXPECT_TRUE(site.Requests().empty());
+}
+
+// A stop requested while the observer handles any one event, from the first
+// to the last: that event is the last one, and whatever is on disk is whole.
+TEST_F(BatchTest, NoEventFollowsAStop) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 250000)}}, {2, {Video("c", 200000)}}});
+  RecordingObserver whole;
+  zorvika::RunJob(Context(site), [] { return PageRange{1, 2}; }, whole);
+  const std::size_t total = whole.events.size();
+  ASSERT_GT(total, 15u);
+
+  for (std::size_t stopAt = 1; stopAt <= total; ++stopAt) {
+    SCOPED_TRACE("stop during event " + std::to_string(stopAt));
+    std::filesystem::remove_all(programDirectory);
+    std::filesystem::create_directories(programDirectory);
+    stop = std::stop_source();
+    RecordingObserver observer;
+    observer.onEvent = [&] {
+      if (observer.events.size() == stopAt) stop.request_stop();
+    };
+    zorvika::RunJob(Context(site), [] { return PageRange{1, 2}; }, observer);
+    ASSERT_EQ(observer.events.size(), stopAt);
+    EXPECT_EQ(observer.events, std::vector<std::string>(whole.events.begin(), whole.events.begin() + stopAt));
+    for (const std::string& file : FilesOnDisk()) {
+      const bool whole = (file == VideoFile("1", "a.mp4") && HoldsVideo(PageFolder("1") / "a.mp4", 1, 0, 200000)) ||
+                         (file == VideoFile("1", "b.mp4") && HoldsVideo(PageFolder("1") / "b.mp4", 1, 1, 250000)) ||
+                         (file == VideoFile("2", "c.mp4") && HoldsVideo(PageFolder("2") / "c.mp4", 2, 0, 200000));
+      EXPECT_TRUE(whole) << file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvika::batchtest
