@@ -140,7 +140,9 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* userdata) {
     curl_easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     state.received = 0;
     state.expected = contentLength;
-    state.request->sink->BeginResponse(state.expected);
+    const std::optional<std::string>& head = state.heads.LastCompleteHead();
+    const std::string_view headText = head ? std::string_view(*head) : std::string_view();
+    state.request->sink->BeginResponse(ResponseStart{state.heads.LastStatus(), headText, state.expected});
   }
   return length;
 }

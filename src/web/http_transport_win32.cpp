@@ -474,7 +474,7 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
           }
           received = 0;
           expected = AnnouncedLength(event->bytes);
-          request.sink->BeginResponse(expected);
+          request.sink->BeginResponse(ResponseStart{heads.LastStatus(), event->bytes, expected});
           break;
         }
         case Event::Kind::kData:

@@ -30,10 +30,10 @@ const char* TransferOutcomeName(TransferOutcome outcome) {
   return "unknown";
 }
 
-void BytesSink::BeginResponse(std::int64_t expected) {
+void BytesSink::BeginResponse(const ResponseStart& response) {
   body_.clear();
-  if (expected > 0) {
-    body_.reserve(static_cast<std::size_t>(std::min(expected, kMaxBodyReservation)));
+  if (response.expected > 0) {
+    body_.reserve(static_cast<std::size_t>(std::min(response.expected, kMaxBodyReservation)));
     PreferHugePages(body_.data(), body_.capacity());
   }
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "core/bytes.h"
 
@@ -45,6 +46,15 @@ struct TransferLimits {
 // at least about once a second while the transfer runs.
 using TransferObserver = std::function<void(std::int64_t received, std::int64_t expected)>;
 
+// What a body sink learns as a response begins.
+struct ResponseStart {
+  int status = 0;  // the response's status code
+  // Its complete head: the status line and the header lines, each ending in
+  // CR LF, then an empty line.
+  std::string_view head;
+  std::int64_t expected = -1;  // its announced length, -1 when unknown
+};
+
 // Receives the body of a response as it arrives, on the requesting thread.
 // Every response of an exchange starts with BeginResponse (a followed redirect,
 // an interim "100 Continue"), so only the last response's bytes stay.
@@ -52,8 +62,8 @@ class BodySink {
  public:
   virtual ~BodySink() = default;
   // A new response begins: whatever was appended before belongs to an earlier
-  // one and is dropped. `expected` is its announced length, -1 when unknown.
-  virtual void BeginResponse(std::int64_t expected) = 0;
+  // one (unless the sink resumes a body it asked to go on with).
+  virtual void BeginResponse(const ResponseStart& response) = 0;
   // Appends one piece of the body. False ends the transfer as kWriteFailed.
   virtual bool Append(const unsigned char* data, std::size_t size) = 0;
 };
@@ -63,7 +73,7 @@ class BodySink {
 // BytesSink sink; ...; Bytes body = sink.Take();
 class BytesSink : public BodySink {
  public:
-  void BeginResponse(std::int64_t expected) override;
+  void BeginResponse(const ResponseStart& response) override;
   bool Append(const unsigned char* data, std::size_t size) override;
   // The body collected so far; the sink is empty afterwards.
   Bytes Take();

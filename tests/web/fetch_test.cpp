@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/text_printing.h"
 #include "web/loopback_servers.h"
@@ -87,9 +88,11 @@ TEST(Fetch, ABodyShorterThanItsAnnouncedLengthIsCutShort) {
 // Records what a transfer hands to its sink.
 class RecordingSink : public BodySink {
  public:
-  void BeginResponse(std::int64_t expected) override {
+  void BeginResponse(const ResponseStart& response) override {
     ++responses;
-    announced = expected;
+    statuses.push_back(response.status);
+    head = std::string(response.head);
+    announced = response.expected;
     body.clear();
   }
   bool Append(const unsigned char* data, std::size_t size) override {
@@ -99,6 +102,8 @@ class RecordingSink : public BodySink {
   }
 
   int responses = 0;
+  std::vector<int> statuses;  // of every response begun
+  std::string head;           // of the last one
   std::int64_t announced = -2;
   std::string body;
   long refuseAfter = -1;
@@ -127,6 +132,10 @@ TEST(Fetch, ASinkReceivesOnlyTheFinalResponsesBody) {
   EXPECT_EQ(sink.body, large);
   EXPECT_EQ(sink.announced, 300000);
   EXPECT_GE(sink.responses, 1);
+  EXPECT_EQ(sink.statuses.back(), 200);
+  EXPECT_TRUE(sink.head.starts_with("HTTP/1.1 200")) << sink.head;
+  EXPECT_NE(sink.head.find("Content-Length: 300000\r\n"), std::string::npos) << sink.head;
+  EXPECT_TRUE(sink.head.ends_with("\r\n\r\n")) << sink.head;
 }
 
 TEST(Fetch, ASinkThatRefusesAPieceEndsTheTransfer) {
