@@ -96,6 +96,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
                  "The folder that receives 下载视频 (created when missing); default: beside the program")
       ->type_name("DIR");
   app.add_flag("--quiet", quiet, "Print only the failures and the summary");
+  int parallel = kDefaultParallelTransfers;
+  app.add_option("--parallel", parallel, "How many videos of a page come down at once (default 4)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxParallelTransfers));
+  bool skipExisting = false;
+  app.add_flag("--skip-existing", skipExisting,
+               "Do not download a video whose file is there already (from an earlier run)");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
   app.failure_message(UsageFailure);
 
@@ -119,6 +126,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   options.siteHost = Utf8ToGbkText(site);
   if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
   options.quiet = quiet;
+  options.parallel = parallel;
+  options.skipExisting = skipExisting;
   parsed.options = options;
   return parsed;
 }
@@ -130,6 +139,7 @@ std::string SummaryLine(const JobCounts& counts) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   std::string line = "Done: " + count(counts.savedRows, "video", "videos") + " saved";
+  if (counts.alreadySavedRows > 0) line += ", " + std::to_string(counts.alreadySavedRows) + " already there";
   if (counts.failedRows > 0) line += ", " + std::to_string(counts.failedRows) + " failed";
   if (counts.failedPages > 0) line += ", " + count(counts.failedPages, "listing page", "listing pages") + " failed";
   return line + ".";
@@ -154,6 +164,8 @@ int RunCommandLine(int argc, char** argv) {
   context.siteHost = options.siteHost.empty() ? SiteHost() : options.siteHost;
   context.programDirectory = options.outputDirectory.empty() ? ProgramDirectory() : options.outputDirectory;
   context.stop = stop.get_token();
+  context.parallelTransfers = options.parallel;
+  context.skipExisting = options.skipExisting;
 
   TerminalSettings settings;
   settings.isTerminal = OutputIsTerminal();

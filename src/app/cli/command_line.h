@@ -19,6 +19,9 @@ constexpr int kExitSomeFailed = 1;  // a row or a listing page failed
 constexpr int kExitUsage = 2;       // a bad option or page range; nothing was fetched
 constexpr int kExitStopped = 130;   // stopped by Ctrl-C (SIGINT), SIGTERM or SIGHUP
 
+// Videos of a page that come down at once unless --parallel says otherwise.
+constexpr int kDefaultParallelTransfers = 4;
+
 // What the options ask for.
 struct CommandLineOptions {
   // The pages: "--pages 2-5" gives 2 to 5; "--pages 4" gives 4 to 4.
@@ -29,6 +32,10 @@ struct CommandLineOptions {
   std::filesystem::path outputDirectory;
   // --quiet: only the failures and the summary.
   bool quiet = false;
+  // --parallel N: how many videos of a page come down at once (1 to 16).
+  int parallel = kDefaultParallelTransfers;
+  // --skip-existing: a row whose file exists already is not asked for again.
+  bool skipExisting = false;
 };
 
 // The arguments read: either options to run, or a text to print and a status
@@ -53,7 +60,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv);
 bool WantsCommandLine(int argc, char** argv);
 
 // The job's result as one line: "Done: 6 videos saved." or
-// "Done: 4 videos saved, 2 failed, 1 listing page failed."
+// "Done: 4 videos saved, 3 already there, 2 failed, 1 listing page failed."
 std::string SummaryLine(const JobCounts& counts);
 
 // The whole command line: reads the options, runs the job on this thread with

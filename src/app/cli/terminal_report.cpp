@@ -3,6 +3,7 @@
 // place on a terminal.
 #include "app/cli/terminal_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -91,35 +92,28 @@ void TerminalReport::PageListed(std::int32_t page) {
 }
 
 void TerminalReport::RowStarted(const RowId& row) {
-  transfer_ = Transfer{.row = row, .start = std::chrono::steady_clock::now()};
+  running_.push_back(Transfer{.row = row, .start = std::chrono::steady_clock::now()});
 }
 
 void TerminalReport::RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto transfer = std::find_if(running_.begin(), running_.end(), [&](const Transfer& t) { return t.row == row; });
+  if (transfer == running_.end()) return;
   // A new request of the same row starts again from 0: so does its speed.
-  if (transfer_.row != row || received < transfer_.lastReceived) {
-    transfer_ = Transfer{.row = row, .startReceived = received, .start = now};
+  if (received < transfer->received) {
+    *transfer = Transfer{.row = row, .startReceived = received, .start = std::chrono::steady_clock::now()};
   }
-  transfer_.lastReceived = received;
-  if (!settings_.isTerminal || settings_.quiet) return;
-  if (row.index < 0 || row.index >= static_cast<int>(rows_.size())) return;
-
-  const double seconds = std::chrono::duration<double>(now - transfer_.start).count();
-  const double speed = seconds >= 0.05 ? static_cast<double>(received - transfer_.startReceived) / seconds : -1;
-  const Row& shown = rows_[static_cast<std::size_t>(row.index)];
-  const std::string line = "  " + GbkToUtf8(shown.number) + "  " +
-                           GbkToUtf8(LeftWholeCharacters(shown.title, kProgressTitleBytes)) + "  " +
-                           FormatProgress(received, expected, speed);
-  out_ << kEraseLine << Printable(line) << std::flush;
-  progressShown_ = true;
+  transfer->received = received;
+  transfer->expected = expected;
+  if (settings_.isTerminal && !settings_.quiet) DrawProgressLine();
 }
 
 void TerminalReport::RowFinished(const RowId& row, RowOutcome outcome) {
-  const bool saved = outcome == RowOutcome::kSaved;
-  if (settings_.quiet && saved) return;
-  const bool listed = row.index >= 0 && row.index < static_cast<int>(rows_.size());
-  const Row shown = listed ? rows_[static_cast<std::size_t>(row.index)] : Row{};
+  std::erase_if(running_, [&](const Transfer& transfer) { return transfer.row == row; });
+  const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
+  if (settings_.quiet && !failed) return;
+  const Row shown = RowShown(row);
   PrintLine("  " + GbkToUtf8(shown.number) + "  " + GbkToUtf8(shown.title) + "  " + GbkToUtf8(OutcomeStatus(outcome)));
+  if (settings_.isTerminal && !settings_.quiet && !running_.empty()) DrawProgressLine();
 }
 
 void TerminalReport::PageFinished(std::int32_t page) {
@@ -135,6 +129,39 @@ void TerminalReport::ClearProgressLine() {
   if (!progressShown_) return;
   out_ << kEraseLine << std::flush;
   progressShown_ = false;
+}
+
+TerminalReport::Row TerminalReport::RowShown(const RowId& row) const {
+  const bool listed = row.index >= 0 && row.index < static_cast<int>(rows_.size());
+  return listed ? rows_[static_cast<std::size_t>(row.index)] : Row{};
+}
+
+void TerminalReport::DrawProgressLine() {
+  if (running_.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  std::int64_t received = 0;
+  std::int64_t expected = 0;
+  double speed = 0;
+  bool speedKnown = false;
+  std::string rows;
+  for (const Transfer& transfer : running_) {
+    received += transfer.received;
+    expected = expected < 0 || transfer.expected < 0 ? -1 : expected + transfer.expected;
+    const double seconds = std::chrono::duration<double>(now - transfer.start).count();
+    if (seconds >= 0.05) {
+      speed += static_cast<double>(transfer.received - transfer.startReceived) / seconds;
+      speedKnown = true;
+    }
+    rows += (rows.empty() ? "" : ", ") + GbkToUtf8(RowShown(transfer.row).number);
+  }
+  // One row shows its title; several show their numbers and their sum.
+  const std::string what =
+      running_.size() == 1
+          ? rows + "  " + GbkToUtf8(LeftWholeCharacters(RowShown(running_.front().row).title, kProgressTitleBytes))
+          : rows;
+  const std::string line = "  " + what + "  " + FormatProgress(received, expected, speedKnown ? speed : -1);
+  out_ << kEraseLine << Printable(line) << std::flush;
+  progressShown_ = true;
 }
 
 void TerminalReport::PrintLog(const Text& message) { PrintLine(GbkToUtf8(WithoutLineEnd(LogLine(message)))); }

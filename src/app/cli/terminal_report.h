@@ -1,6 +1,6 @@
 // The job's events printed for a terminal, a file or a pipe: the log lines the
 // window would show and each row with its final status, as UTF-8 lines, with a
-// live progress line for the running row on a terminal.
+// live progress line for the running rows on a terminal.
 #pragma once
 
 #include <chrono>
@@ -16,7 +16,7 @@ namespace zorvika {
 
 // How the job is shown.
 struct TerminalSettings {
-  // Standard output is a terminal: the row being downloaded shows a progress
+  // Standard output is a terminal: the rows being downloaded show a progress
   // line redrawn in place ("\r" and erase-line). Otherwise only whole lines are
   // printed, with no control sequence at all.
   bool isTerminal = false;
@@ -50,19 +50,24 @@ class TerminalReport : public JobObserver {
   const JobCounts& counts() const { return counts_; }
 
  private:
-  // What the progress line shows of a listed row.
+  // What the lines show of a listed row.
   struct Row {
     Text number;
     Text title;
   };
-  // Speed of the transfer of the row being downloaded.
+  // The transfer of a row being downloaded, and its speed.
   struct Transfer {
     RowId row;
-    std::int64_t lastReceived = 0;
+    std::int64_t received = 0;
+    std::int64_t expected = -1;
     std::int64_t startReceived = 0;
     std::chrono::steady_clock::time_point start;
   };
 
+  // What the lines show of `row`; empty texts for a row never listed.
+  Row RowShown(const RowId& row) const;
+  // Redraws the progress line from the running transfers.
+  void DrawProgressLine();
   // Prints a log line: the time stamp and `message`, without its line end.
   void PrintLog(const Text& message);
   // Prints one whole line (without its line end), removing a progress line first.
@@ -71,7 +76,7 @@ class TerminalReport : public JobObserver {
   std::ostream& out_;
   TerminalSettings settings_;
   std::vector<Row> rows_;  // the rows of the page that runs, by index
-  Transfer transfer_;
+  std::vector<Transfer> running_;  // in the order the rows started
   bool progressShown_ = false;
   JobCounts counts_;
 };
@@ -79,7 +84,8 @@ class TerminalReport : public JobObserver {
 // A byte count for people: "512 B", "1.5 KB", "3.0 MB", "1.2 GB" (1 KB = 1024 B).
 std::string FormatBytes(std::int64_t bytes);
 
-// The progress part of the progress line: bytes received, of how many when the
+// The progress part of the progress line (of one row, or the sum of several):
+// bytes received, of how many when the
 // size is known (expected >= 0), the percentage when it gives one
 // (ProgressPercent of core/progress_share.h), and the speed when known
 // (bytesPerSecond >= 0).

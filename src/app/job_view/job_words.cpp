@@ -23,6 +23,8 @@ Text OutcomeStatus(RowOutcome outcome) {
       return Text("\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC");  // 下载失败
     case RowOutcome::kSaveFailed:
       return Text("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");  // 保存失败
+    case RowOutcome::kAlreadySaved:
+      return Text("\xD2\xD1\xB4\xE6\xD4\xDA");  // 已存在
   }
   return Text();
 }

@@ -14,7 +14,8 @@ namespace zorvika {
 Text DownloadingStatus();
 
 // The status of a row whose download ended: 下载完 (saved), 下载失败 (no whole
-// video within the bound) or 保存失败 (the file could not be written).
+// video within the bound), 保存失败 (the file could not be written) or 已存在
+// (its file was there already).
 Text OutcomeStatus(RowOutcome outcome);
 
 // The log's messages, each ending in CR LF; a page's messages name its number.

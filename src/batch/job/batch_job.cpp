@@ -76,6 +76,7 @@ void Add(JobCounts& total, const JobCounts& more) {
   total.savedRows += more.savedRows;
   total.failedRows += more.failedRows;
   total.failedPages += more.failedPages;
+  total.alreadySavedRows += more.alreadySavedRows;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 namespace zorvika {
 
+// The most videos of a page that come down at once.
+constexpr int kMaxParallelTransfers = 16;
+
 struct BatchContext {
   // Host (or host:port) of the listing site.
   Text siteHost;
@@ -23,6 +26,10 @@ struct BatchContext {
                                                      std::chrono::milliseconds(2000), std::chrono::milliseconds(4000)};
   // Limits of every request of the job (tests shorten them).
   TransferLimits limits;
+  // How many videos of a page come down at once (1 to kMaxParallelTransfers).
+  int parallelTransfers = 1;
+  // A row whose file exists already is not asked for again (RowOutcome::kAlreadySaved).
+  bool skipExisting = false;
   // Once it fires, the job ends at once: a running transfer is aborted, a pause
   // ends, nothing half-written stays and no further event is reported.
   std::stop_token stop;

@@ -14,6 +14,7 @@ enum class RowOutcome {
   kSaved,           // the whole video is in its file
   kDownloadFailed,  // no request within the job's bound gave the whole video
   kSaveFailed,      // the video could not be written to its file
+  kAlreadySaved,    // its file was there already and was not asked for again
 };
 
 // Which row: the page it was listed on and its place there, from 0.
@@ -35,15 +36,18 @@ struct ListedRow {
 // What a job did, counted as its rows and pages ended.
 struct JobCounts {
   int savedRows = 0;
-  int failedRows = 0;   // the download or the save failed
-  int failedPages = 0;  // listing pages that could not be read
+  int failedRows = 0;        // the download or the save failed
+  int failedPages = 0;       // listing pages that could not be read
+  int alreadySavedRows = 0;  // rows whose file was there already
 };
 
 // Receives one job's events, one at a time and in order: JobStarted; per page
 // PageStarted, then either PageUnreadable or RowListed for each row,
-// PageListed, for each row RowStarted, RowProgress and RowFinished, and
-// PageFinished; then JobEnded. Once the job's stop token fired, no further
-// event arrives (not even JobEnded).
+// PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
+// file is there already gets RowFinished alone), and PageFinished; then
+// JobEnded. When several videos come down at once, the events of their rows
+// interleave. Once the job's stop token fired, no further event arrives (not
+// even JobEnded).
 class JobObserver {
  public:
   virtual ~JobObserver() = default;

@@ -1,15 +1,24 @@
-// DownloadRows: every row of a page, one after the other, each video requested
-// a bounded number of times and written into a temporary file of its page
-// folder as it arrives.
+// DownloadRows: the rows of a page, up to context.parallelTransfers at once,
+// each video requested a bounded number of times, going on where a cut
+// transfer stopped when the server allows it, written into a temporary file of
+// its page folder as it arrives, and given its name by the committer while the
+// transfer goes on with the next row.
 #include "batch/job/video_download.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "batch/files/page_file_names.h"
 #include "batch/files/temporary_file.h"
 #include "batch/files/video_file_name.h"
+#include "batch/job/file_committer.h"
 #include "batch/job/retry.h"
 #include "batch/job/video_file_sink.h"
 #include "core/text_ops.h"
@@ -32,6 +41,37 @@ struct RowVideo {
   std::filesystem::path fileName;
 };
 
+// What the page's rows came to, counted as each row ends, whichever thread
+// ends it; each outcome is reported as it is counted.
+class RowResults {
+ public:
+  explicit RowResults(EventGate& events) : events_(events) {}
+
+  void Finish(const RowId& row, RowOutcome outcome) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
+      switch (outcome) {
+        case RowOutcome::kSaved: ++counts_.savedRows; break;
+        case RowOutcome::kAlreadySaved: ++counts_.alreadySavedRows; break;
+        case RowOutcome::kDownloadFailed:
+        case RowOutcome::kSaveFailed: ++counts_.failedRows; break;
+      }
+    }
+    events_.Send([&](JobObserver& observer) { observer.RowFinished(row, outcome); });
+  }
+
+  JobCounts counts() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return counts_;
+  }
+
+ private:
+  EventGate& events_;
+  std::mutex mutex_;
+  JobCounts counts_;
+};
+
 // Reports the row's progress: nothing received yet at once, then what the
 // transfer sees at most every kProgressInterval. It runs inside the transfer;
 // after a stop the gate drops it and the transfer ends at its next check.
@@ -46,62 +86,99 @@ TransferObserver ProgressOfRow(const RowId& row, EventGate& events) {
   };
 }
 
-// Whether a response is the video: the transfer completed with a 2xx status
-// and the body is large enough. An error page, a cut body or an encoding we
-// did not ask for is not.
-bool TakenAsVideo(const FetchResponse& response, std::uint64_t bodyBytes) {
-  return Succeeded(response) && bodyBytes >= kMinVideoBytes;
+// Whether the file holds the video: the last transfer completed with a 2xx
+// status, the body is large enough and as long as announced. An error page, a
+// cut body or an encoding we did not ask for is not.
+bool TakenAsVideo(const FetchResponse& response, const VideoFileSink& sink) {
+  return Succeeded(response) && sink.size() >= kMinVideoBytes && sink.HoldsTheWholeLength();
 }
 
-// Requests the video until it is taken, within the job's bound on requests.
-RowOutcome DownloadVideo(const RowVideo& video, const BatchContext& context, EventGate& events) {
+// The downloads of one page, shared by its transfers.
+struct PageDownload {
+  const BatchContext& context;
+  EventGate& events;
+  RowResults& results;
+  FileCommitter& committer;
+};
+
+// Requests the row's video until it is whole, within the job's bound on
+// requests, then hands its file to the committer, which reports the row once
+// the file has its name. Other outcomes are reported here.
+void DownloadVideo(const RowVideo& video, PageDownload& page) {
   VideoFileSink sink(video.pageFolder);
   FetchRequest request;
   request.url = video.address;
-  request.stop = context.stop;
-  request.observer = ProgressOfRow(video.id, events);
+  request.stop = page.context.stop;
+  request.observer = ProgressOfRow(video.id, page.events);
   request.sink = &sink;
-  request.limits = context.limits;
+  request.limits = page.context.limits;
 
-  RowOutcome outcome = RowOutcome::kDownloadFailed;
-  RetryWithPauses(context, [&] {
+  std::optional<RowOutcome> failure = RowOutcome::kDownloadFailed;
+  RetryWithPauses(page.context, [&] {
+    request.headers = Text(sink.NextRequestLines());
     const FetchResponse response = Fetch(request);
     if (sink.saveFailed()) {
-      outcome = RowOutcome::kSaveFailed;  // asking the server again will not help
+      failure = RowOutcome::kSaveFailed;  // asking the server again will not help
       return true;
     }
-    if (!TakenAsVideo(response, sink.size())) {
-      sink.Discard();
-      return false;
-    }
-    outcome = sink.CommitAs(video.fileName) ? RowOutcome::kSaved : RowOutcome::kSaveFailed;
+    if (!TakenAsVideo(response, sink)) return false;
+    failure.reset();
     return true;
   });
-  return outcome;
+  if (failure) {
+    page.results.Finish(video.id, *failure);
+    return;
+  }
+  RowResults& results = page.results;
+  page.committer.Commit(sink.TakeFile(), video.pageFolder / video.fileName, [&results, row = video.id](bool committed) {
+    results.Finish(row, committed ? RowOutcome::kSaved : RowOutcome::kSaveFailed);
+  });
+}
+
+void DownloadRow(const RowVideo& video, PageDownload& page) {
+  std::error_code error;
+  if (page.context.skipExisting && std::filesystem::is_regular_file(video.pageFolder / video.fileName, error)) {
+    page.results.Finish(video.id, RowOutcome::kAlreadySaved);
+    return;
+  }
+  page.events.Send([&](JobObserver& observer) { observer.RowStarted(video.id); });
+  DownloadVideo(video, page);
 }
 
 }  // namespace
 
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
                        EventGate& events) {
-  JobCounts counts;
   const std::filesystem::path pageFolder = PageFolder(context.programDirectory, ToText(page));
   RemoveStaleTemporaryFiles(pageFolder);
+  // Names are given in row order before any transfer starts, so that a row
+  // gets the same file whichever transfer ends first.
   PageFileNames names;
+  std::vector<RowVideo> videos;
   for (const ListedRow& row : rows) {
-    if (events.Stopped()) break;
-    RowVideo video;
-    video.id = row.id;
-    video.address = row.address;
-    video.pageFolder = pageFolder;
-    video.fileName = PathFromUtf8(names.NameFor(row.title, ToText(row.number)));
-    events.Send([&](JobObserver& observer) { observer.RowStarted(row.id); });
-    const RowOutcome outcome = DownloadVideo(video, context, events);
-    if (events.Stopped()) break;
-    ++(outcome == RowOutcome::kSaved ? counts.savedRows : counts.failedRows);
-    events.Send([&](JobObserver& observer) { observer.RowFinished(row.id, outcome); });
+    const std::filesystem::path fileName = PathFromUtf8(names.NameFor(row.title, ToText(row.number)));
+    videos.push_back(RowVideo{row.id, row.address, pageFolder, fileName});
   }
-  return counts;
+
+  const std::size_t transfers =
+      static_cast<std::size_t>(std::clamp(context.parallelTransfers, 1, kMaxParallelTransfers));
+  RowResults results(events);
+  {
+    FileCommitter committer(transfers);
+    PageDownload download{context, events, results, committer};
+    std::atomic<std::size_t> next{0};
+    const auto transfer = [&] {
+      for (std::size_t index = next++; index < videos.size() && !events.Stopped(); index = next++) {
+        DownloadRow(videos[index], download);
+      }
+    };
+    std::vector<std::thread> others;
+    for (std::size_t more = 1; more < std::min(transfers, videos.size()); ++more) others.emplace_back(transfer);
+    transfer();
+    for (std::thread& other : others) other.join();
+    committer.WaitUntilIdle();
+  }
+  return results.counts();
 }
 
 }  // namespace zorvika

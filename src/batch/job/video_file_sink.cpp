@@ -7,9 +7,43 @@ namespace zorvika {
 
 VideoFileSink::VideoFileSink(std::filesystem::path pageFolder) : pageFolder_(std::move(pageFolder)) {}
 
-void VideoFileSink::BeginResponse(std::int64_t) {
-  size_ = 0;
+std::string VideoFileSink::NextRequestLines() {
+  refusing_ = false;
+  asked_ = file_ && !saveFailed_ ? ResumePointAfter(bodyHead_, size_) : std::nullopt;
+  if (!asked_) {
+    size_ = 0;  // the file is emptied as the next body begins
+    return std::string();
+  }
+  return RangeRequestLines(*asked_);
+}
+
+void VideoFileSink::BeginResponse(const ResponseStart& response) {
   if (saveFailed_) return;
+  if (asked_) {
+    switch (JudgeRangeAnswer(*asked_, response.status, response.head)) {
+      case RangeAnswer::kNotFinal:
+        return;  // the final answer follows
+      case RangeAnswer::kContinues:
+        refusing_ = false;
+        return;  // the rest is appended to what the file holds
+      case RangeAnswer::kUnusable:
+        refusing_ = true;  // none of this answer is taken, nor kept: the next request asks for the whole body
+        asked_.reset();
+        size_ = 0;
+        bodyHead_.clear();
+        return;
+      case RangeAnswer::kWholeBody:
+        asked_.reset();
+        break;
+    }
+  }
+  StartBody(response);
+}
+
+void VideoFileSink::StartBody(const ResponseStart& response) {
+  size_ = 0;
+  bodyHead_ = std::string(response.head);
+  wholeLength_ = response.expected;
   if (file_) {
     saveFailed_ = !file_->Truncate();
     return;
@@ -25,7 +59,7 @@ void VideoFileSink::BeginResponse(std::int64_t) {
 }
 
 bool VideoFileSink::Append(const unsigned char* data, std::size_t size) {
-  if (saveFailed_ || !file_) return false;
+  if (refusing_ || saveFailed_ || !file_) return false;
   if (!file_->Write(data, size)) {
     saveFailed_ = true;
     return false;
@@ -34,17 +68,12 @@ bool VideoFileSink::Append(const unsigned char* data, std::size_t size) {
   return true;
 }
 
-bool VideoFileSink::CommitAs(const std::filesystem::path& fileName) {
-  if (saveFailed_ || !file_) return false;
-  const bool committed = file_->CommitAs(pageFolder_ / fileName);
-  file_.reset();
+std::unique_ptr<TemporaryFile> VideoFileSink::TakeFile() {
   size_ = 0;
-  return committed;
-}
-
-void VideoFileSink::Discard() {
-  file_.reset();
-  size_ = 0;
+  bodyHead_.clear();
+  wholeLength_ = -1;
+  asked_.reset();
+  return std::move(file_);
 }
 
 }  // namespace zorvika

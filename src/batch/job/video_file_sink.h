@@ -1,13 +1,17 @@
 // Receives a video's body straight into a temporary file of its page folder, so
-// that memory does not grow with the video; the file gets the video's name only
-// once the body is known to be whole.
+// that memory does not grow with the video. A body cut short is kept for the
+// next request to go on with where the server allows it (range_resume.h); the
+// file is handed on for its name only once the body is known to be whole.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "batch/files/temporary_file.h"
+#include "web/range_resume.h"
 #include "web/transfer.h"
 
 namespace zorvika {
@@ -18,25 +22,38 @@ class VideoFileSink : public BodySink {
   // response begins, not before.
   explicit VideoFileSink(std::filesystem::path pageFolder);
 
-  void BeginResponse(std::int64_t expected) override;
+  // The header lines for the next request of the video: a Range request for
+  // the rest when the body so far can be kept and resumed, otherwise none (and
+  // what was kept is dropped: the whole body is asked for again).
+  std::string NextRequestLines();
+
+  void BeginResponse(const ResponseStart& response) override;
   bool Append(const unsigned char* data, std::size_t size) override;
 
-  // Body bytes of the current response written so far.
+  // Bytes of the body in the file, over every request that added to it.
   std::uint64_t size() const { return size_; }
+  // Whether the file holds as many bytes as the response that began the body
+  // announced (always, when it announced none).
+  bool HoldsTheWholeLength() const { return wholeLength_ < 0 || size_ == static_cast<std::uint64_t>(wholeLength_); }
   // True when the folder or the temporary file could not be made or written:
   // asking the server again will not help.
   bool saveFailed() const { return saveFailed_; }
 
-  // Gives the file its final name `fileName` in the page folder, replacing an
-  // earlier file. False when that failed; the temporary file is gone either way.
-  bool CommitAs(const std::filesystem::path& fileName);
-  // Drops what was received; the temporary file is removed.
-  void Discard();
+  // The file with the body, to be given its name; the sink is empty afterwards.
+  // Null when there is none.
+  std::unique_ptr<TemporaryFile> TakeFile();
 
  private:
+  // Empties the file (making it first) for a body that starts from nothing.
+  void StartBody(const ResponseStart& response);
+
   std::filesystem::path pageFolder_;
   std::unique_ptr<TemporaryFile> file_;
   std::uint64_t size_ = 0;
+  std::string bodyHead_;           // the head of the response that began the body in the file
+  std::int64_t wholeLength_ = -1;  // the length it announced, -1 when none
+  std::optional<ResumePoint> asked_;  // what the current request asked for, when it asked for the rest
+  bool refusing_ = false;          // the current answer does not continue the body: none of it is taken
   bool saveFailed_ = false;
 };
 

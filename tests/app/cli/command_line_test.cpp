@@ -52,6 +52,16 @@ TEST(ParseArgumentsTest, SiteOutputAndQuietAreTaken) {
   EXPECT_EQ(parsed.options->siteHost, Text("127.0.0.1:8080"));
   EXPECT_EQ(parsed.options->outputDirectory, std::filesystem::current_path() / "videos");
   EXPECT_TRUE(parsed.options->quiet);
+  EXPECT_EQ(parsed.options->parallel, 4);
+  EXPECT_FALSE(parsed.options->skipExisting);
+}
+
+TEST(ParseArgumentsTest, ParallelAndSkipExistingAreTaken) {
+  const ParsedArguments parsed = Parse({"--pages", "1-3", "--parallel", "16", "--skip-existing"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+  EXPECT_EQ(parsed.options->parallel, 16);
+  EXPECT_TRUE(parsed.options->skipExisting);
+  EXPECT_EQ(Parse({"--pages", "1", "--parallel", "1"}).options->parallel, 1);
 }
 
 struct BadCase {
@@ -74,6 +84,9 @@ TEST(ParseArgumentsTest, BadOptionsPrintTheProblemAndTheUsage) {
       {{"--pages", "1", "--site", ""}, "is not a host"},
       {{"--pages", "1", "--site", "a b"}, "is not a host"},
       {{"--pages", "1", "--window"}, "--window"},
+      {{"--pages", "1", "--parallel", "0"}, "--parallel"},
+      {{"--pages", "1", "--parallel", "17"}, "--parallel"},
+      {{"--pages", "1", "--parallel", "two"}, "--parallel"},
   };
   for (const BadCase& bad : cases) {
     SCOPED_TRACE(bad.arguments.back());
@@ -115,6 +128,8 @@ TEST(SummaryLineTest, SaysWhatWasSavedAndWhatFailed) {
   EXPECT_EQ(SummaryLine({.savedRows = 4, .failedRows = 2, .failedPages = 1}),
             "Done: 4 videos saved, 2 failed, 1 listing page failed.");
   EXPECT_EQ(SummaryLine({.failedPages = 3}), "Done: 0 videos saved, 3 listing pages failed.");
+  EXPECT_EQ(SummaryLine({.savedRows = 1, .failedRows = 1, .alreadySavedRows = 5}),
+            "Done: 1 video saved, 5 already there, 1 failed.");
 }
 
 }  // namespace

@@ -84,6 +84,37 @@ TEST(TerminalReportTest, TerminalRedrawsTheProgressLineAndErasesItBeforeTheRowLi
   EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
+TEST(TerminalReportTest, SeveralRunningRowsShareOneLineWithTheirSum) {
+  Printed printed({.isTerminal = true});
+  printed.report.RowListed(Row(0, "cat"));
+  printed.report.RowListed(Row(1, "dog"));
+  printed.report.RowStarted(RowId{1, 0});
+  printed.report.RowStarted(RowId{1, 1});
+  printed.report.RowProgress(RowId{1, 0}, 102400, 204800);
+  printed.report.RowProgress(RowId{1, 1}, 51200, 204800);
+  // (A speed follows once the transfers have run for a moment.)
+  std::string out = printed.out.str();
+  const std::string both = "\r\x1b[K  1, 2  150.0 KB / 400.0 KB  37%";
+  EXPECT_NE(out.find(both), std::string::npos) << out;
+  EXPECT_EQ(out.find('\n'), std::string::npos) << out;
+
+  printed.report.RowFinished(RowId{1, 0}, RowOutcome::kSaved);
+  out = printed.out.str();
+  // The finished row's line replaces the progress line, which is drawn again
+  // below it for the row still running.
+  const std::string after = "\r\x1b[K" + U8(u8"  1  cat  下载完\n") + "\r\x1b[K  2  dog  50.0 KB / 200.0 KB  25%";
+  EXPECT_NE(out.find(after, out.find(both)), std::string::npos) << out;
+}
+
+TEST(TerminalReportTest, ARowAlreadySavedIsShownButIsNoFailure) {
+  for (const bool quiet : {false, true}) {
+    Printed printed({.isTerminal = false, .quiet = quiet});
+    printed.report.RowListed(Row(0, "cat"));
+    printed.report.RowFinished(RowId{1, 0}, RowOutcome::kAlreadySaved);
+    EXPECT_EQ(printed.out.str(), quiet ? "" : U8(u8"  1  cat  已存在\n"));
+  }
+}
+
 TEST(TerminalReportTest, ControlCharactersOfATitleAreNotPrinted) {
   Printed printed({.isTerminal = false});
   printed.report.RowListed(Row(0, "a\x1b[2Jb\rc\x7f"));

@@ -193,6 +193,65 @@ TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
   EXPECT_EQ(FilesWritten().size(), 2u);
 }
 
+// A run with --skip-existing over a finished one asks for no video: each row
+// says 已存在 and the run exits 0. A file gone since is fetched again alone.
+TEST_F(ZorvikaProgramTest, SkipExistingAsksOnlyForTheVideosNotYetSaved) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("a", 210000), Video("b", 250000)}}, {2, {Video("c", 200000)}}});
+  ASSERT_EQ(Run(Arguments(site, "1-2")).exitCode, 0);
+  const std::vector<std::string> saved = FilesWritten();
+  ASSERT_EQ(saved.size(), 4u);
+  std::vector<std::string> arguments = Arguments(site, "1-2");
+  arguments.push_back("--skip-existing");
+
+  const std::size_t before = site.Requests().size();
+  const Finished again = Run(arguments);
+  EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
+  std::vector<std::string> asked;
+  for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
+  EXPECT_EQ(asked, (std::vector<std::string>{"/video/1", "/video/2"}));
+  EXPECT_NE(again.output.find(U8(u8"  1  a  已存在\n")), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find(U8(u8"  2  a  已存在\n")), std::string::npos) << again.output;
+  EXPECT_TRUE(again.output.ends_with("Done: 0 videos saved, 4 already there.\n")) << again.output;
+  EXPECT_EQ(FilesWritten(), saved);
+
+  std::filesystem::remove(VideoPath("1", "a (2).mp4"));
+  const std::size_t beforeThird = site.Requests().size();
+  const Finished third = Run(arguments);
+  EXPECT_EQ(third.exitCode, 0) << third.output << third.errors;
+  asked.clear();
+  for (std::size_t i = beforeThird; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
+  EXPECT_EQ(asked, (std::vector<std::string>{"/video/1", "/v/1/1", "/video/2"}));
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "a (2).mp4"), 1, 1, 210000));
+  EXPECT_TRUE(third.output.ends_with("Done: 1 video saved, 3 already there.\n")) << third.output;
+}
+
+// Several videos at once save the same files, byte for byte, as one at a
+// time: the same names (clashing titles numbered by row order), the same bodies.
+TEST_F(ZorvikaProgramTest, ParallelTransfersSaveWhatOneAtATimeSaves) {
+  std::vector<demo::SiteVideo> first;
+  std::vector<demo::SiteVideo> second;
+  for (int i = 0; i < 7; ++i) first.push_back(Video(i % 3 == 0 ? "same" : "v" + std::to_string(i), 200000 + 37000 * i));
+  for (int i = 0; i < 5; ++i) second.push_back(Video("w" + std::to_string(i), 450000 - 50000 * i));
+  demo::DemoSite site({{1, first}, {2, second}});
+
+  const auto runWith = [&](const std::string& parallel) {
+    outputFolder = sandbox / ("parallel-" + parallel);
+    std::vector<std::string> arguments = Arguments(site, "1-2");
+    arguments.insert(arguments.end(), {"--parallel", parallel});
+    const Finished run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_TRUE(run.output.ends_with("Done: 12 videos saved.\n")) << run.output;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& file : FilesWritten()) files.emplace_back(file, batchtest::ReadFile(outputFolder / Utf8Path(file)));
+    return files;
+  };
+  const auto oneAtATime = runWith("1");
+  const auto fourAtOnce = runWith("4");
+  ASSERT_EQ(oneAtATime.size(), 12u);
+  EXPECT_TRUE(oneAtATime == fourAtOnce);
+  EXPECT_EQ(oneAtATime[0].first, batchtest::kVideoFolderUtf8 + "/1/same (2).mp4");
+}
+
 TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
   demo::DemoSite site({{1, {Video("a", 200000)}}, {3, {Video("c", 200000)}}});
   const std::string host = site.HostPort();
@@ -236,27 +295,38 @@ TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
 // with 130 and leaves neither the partial video nor a temporary file. POSIX
 // only: on Windows Ctrl-C reaches the program through a console, which the
 // child of a test here has not.
-class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {};
+class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Waits until the body of each of `paths` is arriving; false after 20 s.
+  static bool WaitForBodies(const demo::DemoSite& site, const std::vector<std::string>& paths) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto arriving = [&] {
+      for (const std::string& path : paths) {
+        const std::vector<demo::RequestRecord> records = site.Requests();
+        if (std::none_of(records.begin(), records.end(), [&](const demo::RequestRecord& record) {
+              return record.path == path && record.bodySent > 0;
+            })) {
+          return false;
+        }
+      }
+      return true;
+    };
+    while (!arriving() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return arriving();
+  }
+};
 
 TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) {
   constexpr std::size_t kSlowSize = 4000000;
   demo::SiteVideo slow = Video("slow", kSlowSize);
   slow.bytesPerSecond = kSlowSize / 10;
   demo::DemoSite site({{1, {slow, Video("later", 200000)}}});
-  ChildProcess child(kProgram, Arguments(site, "1"), logFolder);
-
-  // Waits until the video's body is arriving.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  const auto bodyArriving = [&] {
-    for (const demo::RequestRecord& record : site.Requests()) {
-      if (record.path == "/v/1/0" && record.bodySent > 0) return true;
-    }
-    return false;
-  };
-  while (!bodyArriving() && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(bodyArriving()) << child.Output() << child.Errors();
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--parallel", "1"});
+  ChildProcess child(kProgram, arguments, logFolder);
+  ASSERT_TRUE(WaitForBodies(site, {"/v/1/0"})) << child.Output() << child.Errors();
 
   const auto signalled = std::chrono::steady_clock::now();
   child.Signal(GetParam());
@@ -272,6 +342,40 @@ TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) 
   for (const demo::RequestRecord& record : site.Requests()) EXPECT_NE(record.path, "/v/1/1");
   std::cout << "stopped " << std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()
             << " ms after the signal\n";
+}
+
+// The same while four videos come down at once: every transfer ends, none of
+// them leaves a file.
+TEST_P(ZorvikaStopTest, SignalDuringParallelDownloadsStopsThemAllAndLeavesNothing) {
+  constexpr std::size_t kSlowSize = 4000000;
+  std::vector<demo::SiteVideo> videos;
+  for (const char* title : {"a", "b", "c", "d", "e"}) {
+    demo::SiteVideo slow = Video(title, kSlowSize);
+    slow.bytesPerSecond = kSlowSize / 10;
+    videos.push_back(slow);
+  }
+  demo::DemoSite site({{1, videos}});
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--parallel", "4"});
+  ChildProcess child(kProgram, arguments, logFolder);
+  ASSERT_TRUE(WaitForBodies(site, {"/v/1/0", "/v/1/1", "/v/1/2", "/v/1/3"})) << child.Output() << child.Errors();
+
+  const auto signalled = std::chrono::steady_clock::now();
+  child.Signal(GetParam());
+  const int exitCode = child.Wait(std::chrono::seconds(5));
+  const auto stopTime = std::chrono::steady_clock::now() - signalled;
+
+  EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
+  EXPECT_LT(stopTime, std::chrono::seconds(2));
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
+  EXPECT_EQ(child.Errors(), "Stopped.\n");
+  EXPECT_TRUE(site.WaitUntilIdle(5000));
+  for (const demo::RequestRecord& record : site.Requests()) {
+    EXPECT_NE(record.path, "/v/1/4");
+    if (record.path != "/video/1") {
+      EXPECT_LT(record.bodySent, kSlowSize) << record.path;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),

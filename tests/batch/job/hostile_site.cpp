@@ -12,7 +12,9 @@ const char* ReasonOf(int status) {
   switch (status) {
     case 200: return "OK";
     case 302: return "Found";
+    case 206: return "Partial Content";
     case 404: return "Not Found";
+    case 416: return "Range Not Satisfiable";
     case 500: return "Internal Server Error";
     default: return "Status";
   }
@@ -23,6 +25,36 @@ using testing_platform::ReceiveSome;
 using testing_platform::SendAll;
 using testing_platform::Socket;
 using testing_platform::WaitReadable;
+
+// The value of the header line `name` (written exactly so) in a request head.
+std::string HeaderOf(const std::string& head, const std::string& name) {
+  const std::size_t at = head.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return std::string();
+  const std::size_t start = at + name.size() + 4;
+  return head.substr(start, head.find("\r\n", start) - start);
+}
+
+// The reply to a request whose Range header is `range` ("bytes=N-"): the
+// scripted reply, or the answer its RangeReply gives to that range.
+Reply AnswerToRange(Reply reply, const std::string& range) {
+  if (reply.ranges == RangeReply::kIgnored || !range.starts_with("bytes=") || !range.ends_with("-")) return reply;
+  const std::size_t total = reply.body.size();
+  const std::size_t from = std::stoul(range.substr(6, range.size() - 7));
+  if (reply.ranges == RangeReply::kNotSatisfiable || from >= total) {
+    reply.status = 416;
+    reply.extraHeaders += "Content-Range: bytes */" + std::to_string(total) + "\r\n";
+    reply.body.clear();
+    reply.announced = -1;
+    return reply;
+  }
+  const std::size_t start = reply.ranges == RangeReply::kMisplaced ? from + 1 : from;
+  reply.status = 206;
+  reply.extraHeaders +=
+      "Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(total - 1) + "/" + std::to_string(total) + "\r\n";
+  reply.body = reply.body.substr(start);
+  reply.announced = -1;
+  return reply;
+}
 
 std::string ChunkOf(const std::string& bytes) {
   char size[32];
@@ -56,6 +88,11 @@ int HostileSite::RequestsFor(const std::string& path) {
   return requests_[path];
 }
 
+std::vector<SeenRequest> HostileSite::Seen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return seen_[path];
+}
+
 void HostileSite::Serve() {
   while (!stopping_) {
     if (!WaitReadable(listener_, 20)) continue;
@@ -81,14 +118,17 @@ void HostileSite::Handle(Socket connection) {
   Reply reply;
   reply.status = 404;
   reply.body = "not found";
+  SeenRequest seen{HeaderOf(head, "Range"), HeaderOf(head, "If-Range"), 0};
+  std::size_t index = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int index = requests_[path]++;
+    index = static_cast<std::size_t>(requests_[path]++);
     const auto script = scripts_.find(path);
     if (script != scripts_.end() && !script->second.empty()) {
       reply = script->second[std::min<std::size_t>(index, script->second.size() - 1)];
     }
   }
+  reply = AnswerToRange(std::move(reply), seen.range);
 
   std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
   if (reply.chunked) {
@@ -107,6 +147,7 @@ void HostileSite::Handle(Socket connection) {
     const std::string bytes = reply.body.substr(sent, std::min(piece, end - sent));
     const std::string wire = reply.chunked ? ChunkOf(bytes) : bytes;
     open = SendAll(connection, wire.data(), wire.size());
+    if (open) seen.bodySent += bytes.size();
     if (reply.bytesPerSecond > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (open && reply.fault == Fault::kNone && reply.chunked) SendAll(connection, "0\r\n\r\n", 5);
@@ -120,6 +161,10 @@ void HostileSite::Handle(Socket connection) {
     }
   }
   CloseSocket(connection);
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<SeenRequest>& requests = seen_[path];
+  if (requests.size() <= index) requests.resize(index + 1);
+  requests[index] = seen;
 }
 
 }  // namespace zorvika::batchtest

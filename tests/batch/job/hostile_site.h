@@ -1,8 +1,9 @@
 // A small hostile HTTP server on 127.0.0.1 for the tests: every path answers
 // with a scripted sequence of replies, one per request (the last one repeats),
 // each of which may misbehave as real servers do: reset or close the connection
-// mid-body, stall, drip slowly, send error pages, cut chunked bodies, or
-// announce an encoding nobody asked for. One request per connection.
+// mid-body, stall, drip slowly, send error pages, cut chunked bodies, announce
+// an encoding nobody asked for, or answer a Range request wrongly. One request
+// per connection. It records what each request asked for and got.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,15 @@ enum class Fault {
   kStall,  // nothing more is sent until the client gives up
 };
 
+// How a reply answers a request that asks for the rest of its body from byte N
+// ("Range: bytes=N-").
+enum class RangeReply {
+  kIgnored,         // as any other request: the reply as scripted, status and all
+  kServed,          // 206, the body from N on, "Content-Range: bytes N-(L-1)/L"
+  kMisplaced,       // 206 whose Content-Range and body start at N + 1
+  kNotSatisfiable,  // 416 with "Content-Range: bytes */L" and no body
+};
+
 struct Reply {
   int status = 200;
   // Header lines beyond Content-Length / Transfer-Encoding, each ending in CR LF.
@@ -37,6 +47,14 @@ struct Reply {
   Fault fault = Fault::kNone;
   // Body bytes per second; 0 sends as fast as the connection takes them.
   std::size_t bytesPerSecond = 0;
+  RangeReply ranges = RangeReply::kIgnored;
+};
+
+// One request as the site saw it.
+struct SeenRequest {
+  std::string range;        // the value of its Range header, empty when none
+  std::string ifRange;      // the value of its If-Range header, empty when none
+  std::size_t bodySent = 0;  // body bytes handed to the connection (after any Range was applied)
 };
 
 class HostileSite {
@@ -53,6 +71,8 @@ class HostileSite {
   void Script(const std::string& path, std::vector<Reply> replies);
   // How many requests `path` has received.
   int RequestsFor(const std::string& path);
+  // The requests of `path` answered so far, in order.
+  std::vector<SeenRequest> Seen(const std::string& path);
 
  private:
   void Serve();
@@ -64,6 +84,7 @@ class HostileSite {
   std::mutex mutex_;
   std::map<std::string, std::vector<Reply>> scripts_;
   std::map<std::string, int> requests_;
+  std::map<std::string, std::vector<SeenRequest>> seen_;
   std::vector<std::thread> handlers_;
   std::thread acceptor_;
 };

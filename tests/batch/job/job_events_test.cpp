@@ -2,6 +2,7 @@
 // and that nothing reaches its observer once it was told to stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ const char* OutcomeName(RowOutcome outcome) {
       return "download failed";
     case RowOutcome::kSaveFailed:
       return "save failed";
+    case RowOutcome::kAlreadySaved:
+      return "already saved";
   }
   return "?";
 }
@@ -63,6 +66,29 @@ class RecordingObserver : public JobObserver {
   }
 };
 
+// The events of the job and its pages alone, or those of one row, in order.
+std::vector<std::string> JobAndPageEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> picked;
+  for (const std::string& event : events) {
+    if (!event.starts_with("row ")) picked.push_back(event);
+  }
+  return picked;
+}
+std::vector<std::string> RowEvents(const std::vector<std::string>& events, const std::string& row) {
+  std::vector<std::string> picked;
+  for (const std::string& event : events) {
+    if (event.starts_with("row " + row + " ")) picked.push_back(event);
+  }
+  return picked;
+}
+
+// Where `event` stands in `events`; events.size() when it is not there.
+std::size_t PlaceOf(const std::vector<std::string>& events, const std::string& event) {
+  return static_cast<std::size_t>(std::find(events.begin(), events.end(), event) - events.begin());
+}
+
+// A row's saved outcome may come after the next row has started: its file is
+// given its name while the next transfer runs. Everything else keeps its order.
 TEST_F(BatchTest, TheJobReportsEachStepInOrderAndCountsWhatItDid) {
   demo::SiteVideo neverWhole = Video("b", 300000);
   neverWhole.shortResponses = 100;
@@ -70,30 +96,24 @@ TEST_F(BatchTest, TheJobReportsEachStepInOrderAndCountsWhatItDid) {
   RecordingObserver observer;
   zorvika::RunJob(Context(site), [] { return PageRange{1, 3}; }, observer);
 
-  EXPECT_EQ(observer.events, (std::vector<std::string>{
-                                 "job started",
-                                 "page 1 started",
-                                 "row 1/0 listed: 1 a /0",
-                                 "row 1/1 listed: 2 b /1",
-                                 "page 1 listed",
-                                 "row 1/0 started",
-                                 "row 1/0 progress",
-                                 "row 1/0 saved",
-                                 "row 1/1 started",
-                                 "row 1/1 progress",
-                                 "row 1/1 download failed",
-                                 "page 1 finished",
-                                 "page 2 started",
-                                 "page 2 unreadable",
-                                 "page 3 started",
-                                 "row 3/0 listed: 1 c /0",
-                                 "page 3 listed",
-                                 "row 3/0 started",
-                                 "row 3/0 progress",
-                                 "row 3/0 saved",
-                                 "page 3 finished",
-                                 "job ended",
-                             }));
+  const std::vector<std::string>& events = observer.events;
+  EXPECT_EQ(JobAndPageEvents(events),
+            (std::vector<std::string>{"job started", "page 1 started", "page 1 listed", "page 1 finished",
+                                      "page 2 started", "page 2 unreadable", "page 3 started", "page 3 listed",
+                                      "page 3 finished", "job ended"}));
+  EXPECT_EQ(RowEvents(events, "1/0"), (std::vector<std::string>{"row 1/0 listed: 1 a /0", "row 1/0 started",
+                                                                "row 1/0 progress", "row 1/0 saved"}));
+  EXPECT_EQ(RowEvents(events, "1/1"), (std::vector<std::string>{"row 1/1 listed: 2 b /1", "row 1/1 started",
+                                                                "row 1/1 progress", "row 1/1 download failed"}));
+  EXPECT_EQ(RowEvents(events, "3/0"), (std::vector<std::string>{"row 3/0 listed: 1 c /0", "row 3/0 started",
+                                                                "row 3/0 progress", "row 3/0 saved"}));
+  // Rows are listed before their page's downloads begin, and one at a time
+  // (the job's parallel transfers are 1) each starts after the one before it.
+  EXPECT_LT(PlaceOf(events, "row 1/1 listed: 2 b /1"), PlaceOf(events, "page 1 listed"));
+  EXPECT_LT(PlaceOf(events, "page 1 listed"), PlaceOf(events, "row 1/0 started"));
+  EXPECT_LT(PlaceOf(events, "row 1/0 progress"), PlaceOf(events, "row 1/1 started"));
+  EXPECT_LT(PlaceOf(events, "row 1/0 saved"), PlaceOf(events, "page 1 finished"));
+  EXPECT_LT(PlaceOf(events, "row 1/1 download failed"), PlaceOf(events, "page 1 finished"));
   EXPECT_EQ(observer.counts.savedRows, 2);
   EXPECT_EQ(observer.counts.failedRows, 1);
   EXPECT_EQ(observer.counts.failedPages, 1);
@@ -108,7 +128,8 @@ TEST_F(BatchTest, AnEmptyRangeStartsAndEndsWithoutAPage) {
 }
 
 // A stop requested while the observer handles any one event, from the first
-// to the last: that event is the last one, and whatever is on disk is whole.
+// to the last: that event is the last one, the job and its pages got that far
+// in their order, and whatever is on disk is whole.
 TEST_F(BatchTest, NoEventFollowsAStop) {
   demo::DemoSite site({{1, {Video("a", 200000), Video("b", 250000)}}, {2, {Video("c", 200000)}}});
   RecordingObserver whole;
@@ -127,7 +148,10 @@ TEST_F(BatchTest, NoEventFollowsAStop) {
     };
     zorvika::RunJob(Context(site), [] { return PageRange{1, 2}; }, observer);
     ASSERT_EQ(observer.events.size(), stopAt);
-    EXPECT_EQ(observer.events, std::vector<std::string>(whole.events.begin(), whole.events.begin() + stopAt));
+    const std::vector<std::string> wholeRun = JobAndPageEvents(whole.events);
+    const std::vector<std::string> stopped = JobAndPageEvents(observer.events);
+    ASSERT_LE(stopped.size(), wholeRun.size());
+    EXPECT_EQ(stopped, std::vector<std::string>(wholeRun.begin(), wholeRun.begin() + static_cast<long>(stopped.size())));
     for (const std::string& file : FilesOnDisk()) {
       const bool whole = (file == VideoFile("1", "a.mp4") && HoldsVideo(PageFolder("1") / "a.mp4", 1, 0, 200000)) ||
                          (file == VideoFile("1", "b.mp4") && HoldsVideo(PageFolder("1") / "b.mp4", 1, 1, 250000)) ||
