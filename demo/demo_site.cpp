@@ -170,7 +170,9 @@ struct DemoSite::State {
   std::vector<RequestRecord> records;
   std::map<std::pair<int, int>, int> requestsPerVideo;
 
-  std::string HostPort() const { return "127.0.0.1:" + std::to_string(port); }
+  std::string advertisedAddress;
+
+  std::string HostPort() const { return advertisedAddress + ":" + std::to_string(port); }
 
   const SitePage* FindPage(int number) const {
     for (const SitePage& page : pages) {
@@ -179,9 +181,9 @@ struct DemoSite::State {
     return nullptr;
   }
 
-  std::size_t Record(const std::string& path, std::size_t announced, std::size_t sent, bool finished) {
+  std::size_t Record(const httplib::Request& request, std::size_t announced, std::size_t sent, bool finished) {
     std::lock_guard<std::mutex> lock(mutex);
-    records.push_back(RequestRecord{path, announced, sent, finished});
+    records.push_back(RequestRecord{request.path, announced, sent, finished, request.remote_port});
     changed.notify_all();
     return records.size() - 1;
   }
@@ -220,7 +222,7 @@ struct DemoSite::State {
                                              : ListingPageHtml(SitePage{number, {}}, HostPort());
     if (page == nullptr) response.status = 404;
     response.set_content(html, "text/html; charset=utf-8");
-    Record(request.path, html.size(), html.size(), true);
+    Record(request, html.size(), html.size(), true);
   }
 
   void ServeVideo(const httplib::Request& request, httplib::Response& response) {
@@ -230,7 +232,7 @@ struct DemoSite::State {
     if (page == nullptr || index < 0 || index >= static_cast<int>(page->videos.size())) {
       response.status = 404;
       response.set_content("not found", "text/plain");
-      Record(request.path, 9, 9, true);
+      Record(request, 9, 9, true);
       return;
     }
     const SiteVideo& video = page->videos[index];
@@ -238,11 +240,11 @@ struct DemoSite::State {
     if (requestNumber < video.shortResponses) {
       response.set_content(VideoBody(pageNumber, index, std::min(kShortBodyBytes, video.size)), "video/mp4");
       const std::size_t length = response.body.size();
-      Record(request.path, length, length, true);
+      Record(request, length, length, true);
       return;
     }
     const bool cut = requestNumber < video.shortResponses + video.cutResponses;
-    const std::size_t record = Record(request.path, video.size, 0, false);
+    const std::size_t record = Record(request, video.size, 0, false);
     StreamVideo(response, pageNumber, index, video, cut ? video.size / 2 : video.size, record);
   }
 
@@ -273,26 +275,37 @@ struct DemoSite::State {
   }
 };
 
-DemoSite::DemoSite(std::vector<SitePage> pages, int port) : state_(std::make_unique<State>()) {
+DemoSite::DemoSite(std::vector<SitePage> pages, int port) : DemoSite(std::move(pages), [port] {
+  SiteOptions options;
+  options.port = port;
+  return options;
+}()) {}
+
+DemoSite::DemoSite(std::vector<SitePage> pages, const SiteOptions& options) : state_(std::make_unique<State>()) {
   State& state = *state_;
   state.pages = std::move(pages);
+  state.advertisedAddress = options.advertisedAddress.empty() ? options.address : options.advertisedAddress;
   state.server.Get(R"(/video/(-?\d+))", [&state](const httplib::Request& request, httplib::Response& response) {
     state.ServeListing(request, response);
   });
   state.server.Get(R"(/v/(-?\d+)/(\d+))", [&state](const httplib::Request& request, httplib::Response& response) {
     state.ServeVideo(request, response);
   });
-  // One request per connection: no idle connection holds up the shutdown.
-  state.server.set_keep_alive_max_count(1);
+  if (options.keepAlive) {
+    state.server.set_keep_alive_max_count(1000);
+    state.server.set_keep_alive_timeout(1);  // the shutdown waits this long for an idle connection
+  } else {
+    state.server.set_keep_alive_max_count(1);
+  }
 
-  if (port == 0) {
-    state.port = state.server.bind_to_any_port("127.0.0.1");
-  } else if (state.server.bind_to_port("127.0.0.1", port)) {
-    state.port = port;
+  if (options.port == 0) {
+    state.port = state.server.bind_to_any_port(options.address);
+  } else if (state.server.bind_to_port(options.address, options.port)) {
+    state.port = options.port;
   } else {
     state.port = -1;
   }
-  if (state.port <= 0) throw std::runtime_error("demo site: cannot listen on 127.0.0.1");
+  if (state.port <= 0) throw std::runtime_error("demo site: cannot listen on " + options.address);
 
   state.listener = std::thread([&state] { state.server.listen_after_bind(); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -59,6 +59,20 @@ struct RequestRecord {
   std::size_t bodySent = 0;
   // True once the site has finished with the request (all sent, or gave up).
   bool finished = false;
+  // The client's port: requests with the same one came over the same connection.
+  int clientPort = 0;
+};
+
+// Where a site listens and how it treats its connections.
+struct SiteOptions {
+  std::string address = "127.0.0.1";  // the address it listens on
+  int port = 0;                       // 0: a free port chosen by the system
+  // The host its listing pages name in their video addresses; empty: the
+  // address it listens on (a client behind a relay may reach it by another).
+  std::string advertisedAddress;
+  // Connections stay open for further requests, as on real sites. Off, each
+  // connection carries one request, so that no idle one holds up the shutdown.
+  bool keepAlive = false;
 };
 
 class DemoSite {
@@ -66,6 +80,8 @@ class DemoSite {
   // Listens on 127.0.0.1:port (0: a free port chosen by the system) and returns
   // once it accepts connections. Throws std::runtime_error when it cannot bind.
   explicit DemoSite(std::vector<SitePage> pages, int port = 0);
+  // The same, as `options` say.
+  DemoSite(std::vector<SitePage> pages, const SiteOptions& options);
   // Stops listening, ends running transfers and joins the server's threads.
   ~DemoSite();
 
@@ -73,7 +89,8 @@ class DemoSite {
   DemoSite& operator=(const DemoSite&) = delete;
 
   int Port() const;
-  // "127.0.0.1:PORT", the site host to give the batch job.
+  // "127.0.0.1:PORT" (the advertised address and the port), the site host to
+  // give the batch job.
   std::string HostPort() const;
   // "http://127.0.0.1:PORT/v/<page>/<index>", as the listing names it.
   std::string VideoAddress(int page, int index) const;

@@ -23,7 +23,8 @@ namespace zorvika {
 
 namespace {
 
-constexpr std::size_t kIdleHandlesKept = 4;
+// As many as a job's transfers at most, so that each keeps its connection.
+constexpr std::size_t kIdleHandlesKept = 16;
 // Fewer, larger pieces per video: curl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
