@@ -164,7 +164,9 @@ JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, co
       static_cast<std::size_t>(std::clamp(context.parallelTransfers, 1, kMaxParallelTransfers));
   RowResults results(events);
   {
-    FileCommitter committer(transfers);
+    // Room for a couple of finished files beyond one per transfer, so that a
+    // transfer waits for the disk only when the disk falls behind for long.
+    FileCommitter committer(transfers + 2);
     PageDownload download{context, events, results, committer};
     std::atomic<std::size_t> next{0};
     const auto transfer = [&] {
