@@ -13,7 +13,7 @@
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
 #include "batch/job/batch_job.h"
-#include "batch/files/program_directory.h"
+#include "batch/files/output_folder.h"
 #include "batch/job/site_host.h"
 #include "core/run_time_error.h"
 #include "extract/codepage.h"
@@ -93,7 +93,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       ->type_name("HOST[:PORT]")
       ->check(CLI::Validator([](std::string& value) { return SiteHostProblem(value); }, "", "site host"));
   app.add_option("--output", output,
-                 "The folder that receives 下载视频 (created when missing); default: beside the program")
+                 "The folder that receives 下载视频 (created when missing); default: beside the program, "
+                 "or Zorvika in the user's videos folder when the program's folder cannot be written")
       ->type_name("DIR");
   app.add_flag("--quiet", quiet, "Print only the failures and the summary");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
@@ -152,7 +153,13 @@ int RunCommandLine(int argc, char** argv) {
 
   BatchContext context;
   context.siteHost = options.siteHost.empty() ? SiteHost() : options.siteHost;
-  context.programDirectory = options.outputDirectory.empty() ? ProgramDirectory() : options.outputDirectory;
+  if (options.outputDirectory.empty()) {
+    const OutputFolder output = DefaultOutputFolder();
+    context.programDirectory = output.folder;
+    context.videosBelowUserFolder = output.belowUserFolder;
+  } else {
+    context.programDirectory = options.outputDirectory;
+  }
   context.stop = stop.get_token();
 
   TerminalSettings settings;
