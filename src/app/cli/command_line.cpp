@@ -23,6 +23,21 @@ namespace {
 
 constexpr std::uint64_t kLastPossiblePage = 2147483647;
 
+// The end of --help, and so of the manual page that help2man makes from it
+// (which turns "Files:" and "Environment:" into sections of their own).
+constexpr const char* kHelpFooter =
+    "Exit status:\n"
+    "  0    every video of every page saved\n"
+    "  1    a video or a listing page failed\n"
+    "  2    a bad option or page range; nothing was fetched\n"
+    "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
+    "\n"
+    "Files:\n"
+    "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
+    "\n"
+    "Environment:\n"
+    "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
+
 // The two page numbers of "N" or "FIRST-LAST", as typed.
 struct PageRange {
   std::string first;
@@ -98,6 +113,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       ->type_name("DIR");
   app.add_flag("--quiet", quiet, "Print only the failures and the summary");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
+  app.footer(kHelpFooter);
+  app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
   app.failure_message(UsageFailure);
 
   ParsedArguments parsed;
