@@ -73,10 +73,13 @@ std::optional<std::string> VideosLineOf(const std::filesystem::path& file, const
 
 std::filesystem::path XdgVideosFolder(const XdgEnvironment& environment) {
   if (IsAbsolute(environment.videosDir)) return environment.videosDir;
-  const std::filesystem::path configHome = IsAbsolute(environment.configHome)
-                                               ? std::filesystem::path(environment.configHome)
-                                               : std::filesystem::path(environment.home) / ".config";
-  if (!environment.home.empty() || IsAbsolute(environment.configHome)) {
+  std::filesystem::path configHome;
+  if (IsAbsolute(environment.configHome)) {
+    configHome = environment.configHome;
+  } else if (!environment.home.empty()) {
+    configHome = std::filesystem::path(environment.home) / ".config";
+  }
+  if (!configHome.empty()) {
     if (const std::optional<std::string> line = VideosLineOf(configHome / "user-dirs.dirs", environment.home)) {
       return *line;
     }
