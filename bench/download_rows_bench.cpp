@@ -35,6 +35,7 @@ using zorvika::Text;
 class OutcomeObserver : public zorvika::JobObserver {
  public:
   void JobStarted() override {}
+  void VideosBelowUserFolder(const std::filesystem::path&) override {}
   void PageStarted(std::int32_t) override {}
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const zorvika::ListedRow&) override {}

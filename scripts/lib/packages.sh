@@ -64,6 +64,15 @@ HARDENING_PACKAGES=(clang libclang-rt-14-dev)
 # What running the window needs beyond the build.
 RUN_PACKAGES=(fonts-wqy-microhei)
 
+# What scripts/package-linux needs beyond the build: help2man writes the manual
+# page from the program's --help; CPack computes the package's dependencies
+# with dpkg-shlibdeps (dpkg-dev), having found the programs with file.
+LINUX_PACKAGE_PACKAGES=(help2man dpkg-dev file)
+
+# What the package stage of scripts/test checks the package with
+# (scripts/lib/test_package.sh).
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
+
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
 # xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws
 # the caption buttons of Wine's windows. dpkg-dev unpacks the cpp-httplib source

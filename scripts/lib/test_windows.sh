@@ -95,6 +95,6 @@ ctest --preset windows "$@"
 # The code page, path, window toolkit and command-line tests, and a job that
 # saves videos under Chinese names, once more on a Windows whose system code
 # page is 1252, not 936: nothing may depend on it (a Chinese folder name cannot
-# even pass through that code page's argv).
-LANG=C.UTF-8 ctest --preset windows \
-  -R '^(Cp936KnownAnswersTest|VideoPathTest|PathFromGbkTest|PathFromUtf8Test|PageFolderTest|ToolkitTest|WindowFontWin32Test|ZorvikaProgramTest)\.|^BatchTest\.EachRowGoesFromDownloadingToDownloaded'
+# even pass through that code page's argv). They carry the label any-code-page
+# where the tests/ CMakeLists.txt files declare them (zorvika_discover_tests).
+LANG=C.UTF-8 ctest --preset windows -L '^any-code-page$'

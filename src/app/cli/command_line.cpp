@@ -13,7 +13,7 @@
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
 #include "app/cli/terminal_report.h"
-#include "batch/files/program_directory.h"
+#include "batch/files/output_folder.h"
 #include "batch/job/site_host.h"
 #include "core/run_time_error.h"
 #include "extract/codepage.h"
@@ -22,6 +22,21 @@ namespace zorvika {
 namespace {
 
 constexpr std::uint64_t kLastPossiblePage = 2147483647;
+
+// The end of --help, and so of the manual page that help2man makes from it
+// (which turns "Files:" and "Environment:" into sections of their own).
+constexpr const char* kHelpFooter =
+    "Exit status:\n"
+    "  0    every video of every page saved (or already there)\n"
+    "  1    a video or a listing page failed\n"
+    "  2    a bad option or page range; nothing was fetched\n"
+    "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
+    "\n"
+    "Files:\n"
+    "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
+    "\n"
+    "Environment:\n"
+    "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
 
 // The two page numbers of "N" or "FIRST-LAST", as typed.
 struct PageNumbers {
@@ -93,7 +108,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       ->type_name("HOST[:PORT]")
       ->check(CLI::Validator([](std::string& value) { return SiteHostProblem(value); }, "", "site host"));
   app.add_option("--output", output,
-                 "The folder that receives 下载视频 (created when missing); default: beside the program")
+                 "The folder that receives 下载视频 (created when missing); default: beside the program, "
+                 "or Zorvika in the user's videos folder when the program's folder cannot be written")
       ->type_name("DIR");
   app.add_flag("--quiet", quiet, "Print only the failures and the summary");
   int parallel = kDefaultParallelTransfers;
@@ -104,6 +120,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   app.add_flag("--skip-existing", skipExisting,
                "Do not download a video whose file is there already (from an earlier run)");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
+  app.footer(kHelpFooter);
+  app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
   app.failure_message(UsageFailure);
 
   ParsedArguments parsed;
@@ -162,7 +180,13 @@ int RunCommandLine(int argc, char** argv) {
 
   BatchContext context;
   context.siteHost = options.siteHost.empty() ? SiteHost() : options.siteHost;
-  context.programDirectory = options.outputDirectory.empty() ? ProgramDirectory() : options.outputDirectory;
+  if (options.outputDirectory.empty()) {
+    const OutputFolder output = DefaultOutputFolder();
+    context.programDirectory = output.folder;
+    context.videosBelowUserFolder = output.belowUserFolder;
+  } else {
+    context.programDirectory = options.outputDirectory;
+  }
   context.stop = stop.get_token();
   context.parallelTransfers = options.parallel;
   context.skipExisting = options.skipExisting;

@@ -28,7 +28,7 @@ struct CommandLineOptions {
   PageRange pages;
   // --site HOST[:PORT]; empty: SiteHost() (ZORVIKA_SITE_HOST, then the built-in host).
   Text siteHost;
-  // --output DIR, the folder that receives 下载视频; empty: beside the program.
+  // --output DIR, the folder that receives 下载视频; empty: DefaultOutputFolder().
   std::filesystem::path outputDirectory;
   // --quiet: only the failures and the summary.
   bool quiet = false;

@@ -75,6 +75,10 @@ void TerminalReport::JobStarted() {
   if (!settings_.quiet) PrintLog(JobStartedMessage());
 }
 
+void TerminalReport::VideosBelowUserFolder(const std::filesystem::path& folder) {
+  if (!settings_.quiet) PrintLog(VideosFolderMessage(folder));
+}
+
 void TerminalReport::PageStarted(std::int32_t page) {
   rows_.clear();
   if (!settings_.quiet) PrintLog(PageStartedMessage(page));

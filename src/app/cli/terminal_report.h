@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class TerminalReport : public JobObserver {
   TerminalReport(std::ostream& out, TerminalSettings settings);
 
   void JobStarted() override;
+  void VideosBelowUserFolder(const std::filesystem::path& folder) override;
   void PageStarted(std::int32_t page) override;
   void PageUnreadable(std::int32_t page) override;
   void RowListed(const ListedRow& row) override;

@@ -2,6 +2,7 @@
 
 #include "app/job_view/clock_stamp.h"
 #include "core/text_ops.h"
+#include "extract/codepage.h"
 
 namespace zorvika {
 namespace {
@@ -47,6 +48,12 @@ Text PageUnreadableMessage(std::int32_t page) {
 
 Text PageFinishedMessage(std::int32_t page) {
   return PageMessage(page, Text("\xD2\xB3\xCF\xC2\xD4\xD8\xCD\xEA\r\n"));  // 页下载完
+}
+
+Text VideosFolderMessage(const std::filesystem::path& folder) {
+  const std::u8string utf8 = folder.u8string();
+  return Concat({Text("\xCA\xD3\xC6\xB5\xB1\xA3\xB4\xE6\xD4\xDA "),  // 视频保存在 + space
+                 Utf8ToGbkText(std::string(utf8.begin(), utf8.end())), Text("\r\n")});
 }
 
 Text LogLine(const Text& message) { return Concat({ClockStamp(), message}); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "batch/job/job_events.h"
 #include "core/text.h"
@@ -26,6 +27,11 @@ Text PageStartedMessage(std::int32_t page);      // 第N开始处理
 Text PageListedMessage(std::int32_t page);       // 第N页处理完，下载中
 Text PageUnreadableMessage(std::int32_t page);   // 第N页读取失败
 Text PageFinishedMessage(std::int32_t page);     // 第N页下载完
+
+// Where the videos go when it is not beside the program: "视频保存在 " and the
+// folder, with its CR LF. A character of the path that code page 936 lacks
+// shows as "?".
+Text VideosFolderMessage(const std::filesystem::path& folder);
 
 // A line of the log: the time stamp of now, then `message`.
 // LogLine(PageFinishedMessage(3)) == "09:05:03 第3页下载完\r\n" at 9:05:03.

@@ -45,6 +45,7 @@ class MainWindowJobView final : public JobObserver {
     Log(JobStartedMessage());
     Window().SetEnabled(kStartButton, false);
   }
+  void VideosBelowUserFolder(const std::filesystem::path& folder) override { Log(VideosFolderMessage(folder)); }
   void PageStarted(std::int32_t page) override {
     Window().DeleteAllRows(kResultList);
     Log(PageStartedMessage(page));

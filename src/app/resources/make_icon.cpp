@@ -1,9 +1,13 @@
 // Draws the application icon and writes it as icon.png and icon.ico (128 x 128,
-// 32 bits per pixel with alpha) into the folder given as the first argument.
-// Built on request only (target zorvika_make_icon); the two files are committed.
+// 32 bits per pixel with alpha) into the folder given as the first argument, or,
+// with --size, as one PNG of that many pixels square: the sizes of the icon
+// theme that the Debian package installs are drawn from the same shapes, not
+// scaled from the 128-pixel picture. Built on request (target
+// zorvika_make_icon); icon.png and icon.ico are committed.
 //
 //   cmake --build build/<dir> --target zorvika_make_icon
 //   build/<dir>/src/app/zorvika_make_icon src/app/resources
+//   build/<dir>/src/app/zorvika_make_icon --size 48 zorvika-48.png
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +24,14 @@ namespace {
 constexpr int kSize = 128;
 
 // A rounded tile in deep teal, a film frame with sprocket holes and a bold
-// arrow pointing down into a tray: "videos, downloaded".
-QImage DrawIcon() {
-  QImage image(kSize, kSize, QImage::Format_ARGB32);
+// arrow pointing down into a tray: "videos, downloaded". The shapes are laid
+// out on a grid of kSize and scaled to `size`.
+QImage DrawIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / static_cast<qreal>(kSize), size / static_cast<qreal>(kSize));
 
   QLinearGradient tile(0, 0, 0, kSize);
   tile.setColorAt(0.0, QColor(0x1F, 0xA5, 0x9A));
@@ -133,14 +139,24 @@ QByteArray EncodeIco(const QImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  const bool oneSize = argc == 4 && QByteArray(argv[1]) == "--size";
+  const int size = oneSize ? QByteArray(argv[2]).toInt() : kSize;
+  if ((argc != 2 && !oneSize) || size < 1 || size > 1024) {
+    std::fprintf(stderr, "usage: %s <output folder>\n       %s --size <pixels> <file.png>\n", argv[0], argv[0]);
     return 2;
+  }
+  // Shapes on an image need no application object (nor a platform plugin).
+  if (oneSize) {
+    if (!DrawIcon(size).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", argv[3]);
+      return 1;
+    }
+    return 0;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  const QImage icon = DrawIcon();
+  const QImage icon = DrawIcon(kSize);
   if (!icon.save(folder.filePath(QStringLiteral("icon.png")), "PNG")) {
     std::fprintf(stderr, "cannot write icon.png\n");
     return 1;

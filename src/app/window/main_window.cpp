@@ -6,7 +6,7 @@
 #include "app/job_view/main_window_job.h"
 #include "app/window/about_window.h"
 #include "app/window/window_layouts.h"
-#include "batch/files/program_directory.h"
+#include "batch/files/output_folder.h"
 #include "batch/job/site_host.h"
 
 namespace zorvika {
@@ -14,7 +14,9 @@ namespace zorvika {
 BatchContext DefaultBatchContext() {
   BatchContext context;
   context.siteHost = SiteHost();
-  context.programDirectory = ProgramDirectory();
+  const OutputFolder output = DefaultOutputFolder();
+  context.programDirectory = output.folder;
+  context.videosBelowUserFolder = output.belowUserFolder;
   return context;
 }
 

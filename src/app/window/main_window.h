@@ -13,9 +13,9 @@
 
 namespace zorvika {
 
-// The context of the jobs of the real program: SiteHost() and ProgramDirectory()
-// (batch/job/site_host.h, batch/files/program_directory.h), the default pauses
-// between requests.
+// The context of the jobs of the real program: SiteHost() and
+// DefaultOutputFolder() (batch/job/site_host.h, batch/files/output_folder.h),
+// the default pauses between requests.
 BatchContext DefaultBatchContext();
 
 class MainWindow {

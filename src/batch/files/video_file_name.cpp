@@ -106,8 +106,12 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesyst
 
 std::filesystem::path PathFromGbk(const Text& text) { return std::filesystem::path(GbkToUtf16(text)); }
 
+std::filesystem::path DownloadFolder(const std::filesystem::path& programDirectory) {
+  return programDirectory / PathFromGbk(kVideoFolder);
+}
+
 std::filesystem::path PageFolder(const std::filesystem::path& programDirectory, const Text& pageNumber) {
-  return programDirectory / PathFromGbk(kVideoFolder) / PathFromGbk(pageNumber);
+  return DownloadFolder(programDirectory) / PathFromGbk(pageNumber);
 }
 
 std::string VideoFileNameFor(const Text& title, FileNameRules rules, std::string_view suffix) {

@@ -39,6 +39,10 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // the system's code page. PathFromGbk(Text("\xBA\xA3")) is the path 海.
 std::filesystem::path PathFromGbk(const Text& text);
 
+// programDirectory / "下载视频": the folder that holds the page folders.
+// DownloadFolder("/opt/z") == "/opt/z/下载视频".
+std::filesystem::path DownloadFolder(const std::filesystem::path& programDirectory);
+
 // programDirectory / "下载视频" / pageNumber. The page number is the decimal
 // text the batch job writes (digits and perhaps a leading "-").
 // PageFolder("/opt/z", "3") == "/opt/z/下载视频/3".

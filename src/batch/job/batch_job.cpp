@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/files/video_file_name.h"
 #include "batch/job/event_gate.h"
 #include "batch/job/listing_scan.h"
 #include "batch/job/retry.h"
@@ -84,6 +85,10 @@ void Add(JobCounts& total, const JobCounts& more) {
 void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer) {
   EventGate events(observer, context.stop);
   events.Send([](JobObserver& observer) { observer.JobStarted(); });
+  if (context.videosBelowUserFolder) {
+    const std::filesystem::path folder = DownloadFolder(context.programDirectory);
+    events.Send([&](JobObserver& observer) { observer.VideosBelowUserFolder(folder); });
+  }
   if (events.Stopped()) return;
   const PageRange range = pages();
 

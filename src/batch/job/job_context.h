@@ -20,6 +20,10 @@ struct BatchContext {
   Text siteHost;
   // Videos go below programDirectory / "下载视频" / <page>.
   std::filesystem::path programDirectory;
+  // True when programDirectory is not the program's folder, which could not be
+  // written, but the Zorvika folder below the user's videos folder
+  // (batch/files/output_folder.h).
+  bool videosBelowUserFolder = false;
   // Pauses between the requests of one video; their number + 1 is the bound on
   // requests per row. Default: 0.5, 1, 2 and 4 seconds (five requests).
   std::vector<std::chrono::milliseconds> retryPauses{std::chrono::milliseconds(500), std::chrono::milliseconds(1000),

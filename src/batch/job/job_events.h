@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "core/text.h"
 
@@ -41,7 +42,8 @@ struct JobCounts {
   int alreadySavedRows = 0;  // rows whose file was there already
 };
 
-// Receives one job's events, one at a time and in order: JobStarted; per page
+// Receives one job's events, one at a time and in order: JobStarted (and
+// VideosBelowUserFolder when the program's folder could not be written); per page
 // PageStarted, then either PageUnreadable or RowListed for each row,
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
 // file is there already gets RowFinished alone), and PageFinished; then
@@ -54,6 +56,9 @@ class JobObserver {
 
   // The job begins; its page range is asked for right after.
   virtual void JobStarted() = 0;
+  // The videos go to `folder` (.../Zorvika/下载视频) below the user's videos
+  // folder, because the program's own folder cannot be written.
+  virtual void VideosBelowUserFolder(const std::filesystem::path& folder) = 0;
   // A page begins; its listing is requested next.
   virtual void PageStarted(std::int32_t page) = 0;
   // The page's listing could not be read within the bound; the page ends here.

@@ -38,6 +38,10 @@ class RecordingObserver : public JobObserver {
   std::function<void()> onEvent;
 
   void JobStarted() override { Add("job started"); }
+  void VideosBelowUserFolder(const std::filesystem::path& folder) override {
+    const std::u8string utf8 = folder.generic_u8string();
+    Add("videos below the user's folder: " + std::string(utf8.begin(), utf8.end()));
+  }
   void PageStarted(std::int32_t page) override { Add("page " + std::to_string(page) + " started"); }
   void PageUnreadable(std::int32_t page) override { Add("page " + std::to_string(page) + " unreadable"); }
   void RowListed(const ListedRow& row) override {
@@ -125,6 +129,19 @@ TEST_F(BatchTest, AnEmptyRangeStartsAndEndsWithoutAPage) {
   zorvika::RunJob(Context(site), [] { return PageRange{5, 2}; }, observer);
   EXPECT_EQ(observer.events, (std::vector<std::string>{"job started", "job ended"}));
   EXPECT_TRUE(site.Requests().empty());
+}
+
+TEST_F(BatchTest, VideosBelowTheUserFolderAreAnnouncedRightAfterTheStart) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  BatchContext context = Context(site);
+  context.videosBelowUserFolder = true;
+  RecordingObserver observer;
+  zorvika::RunJob(context, [] { return PageRange{5, 2}; }, observer);
+  const std::u8string folder = (programDirectory / Utf8Path(kVideoFolderUtf8)).generic_u8string();
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"job started",
+                                                       "videos below the user's folder: " +
+                                                           std::string(folder.begin(), folder.end()),
+                                                       "job ended"}));
 }
 
 // A stop requested while the observer handles any one event, from the first
