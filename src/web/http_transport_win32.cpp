@@ -304,9 +304,21 @@ TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t anno
   return TransferOutcome::kComplete;
 }
 
+// Lets as many connections to one server be open at once as a job has
+// transfers (WinINet's own limit, per process, may be as low as 2); set once.
+void AllowConnectionsForEveryTransfer() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    DWORD connections = 16;
+    InternetSetOptionA(nullptr, INTERNET_OPTION_MAX_CONNS_PER_SERVER, &connections, sizeof connections);
+    InternetSetOptionA(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, &connections, sizeof connections);
+  });
+}
+
 // The whole exchange, on the worker thread: opens the session with the agent
 // and proxy, then sends the request and follows redirects hop by hop.
 TransferOutcome RunExchange(Exchange& exchange) {
+  AllowConnectionsForEveryTransfer();
   const HttpExchangeRequest& request = exchange.request;
   const bool useProxy = !request.proxy.empty() && !(request.proxyForHttpOnly && request.secure);
   const std::string proxyList = request.proxyForHttpOnly ? "http=" + request.proxy : request.proxy;
