@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/toolkit/qt/qt_text.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/app_test_support.h"
 #include "app/toolkit/toolkit_probe.h"

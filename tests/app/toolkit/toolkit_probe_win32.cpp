@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/toolkit/win32/toolkit_win32.h"
+#include "app/toolkit/win32/wide_text_win32.h"
 #include "extract/codepage.h"
 #include "app/toolkit/toolkit_probe.h"
 
