@@ -136,6 +136,12 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
   QApplication::processEvents();
 }
 
+void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus != nullptr && focus->window() == WidgetOf(window) ? focus : WidgetOf(window);
+  QTest::keyClick(target, QtKey(key));
+}
+
 void Click(ToolkitWindow& window, const Text& button) {
   if (auto* widget = qobject_cast<QPushButton*>(Named(window, button))) QTest::mouseClick(widget, Qt::LeftButton);
 }

@@ -251,6 +251,20 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
   Settle();
 }
 
+// With no focused control, Windows posts the keys to the active window as
+// system keys (WM_SYSKEYDOWN, bit 29 clear: Alt is up).
+void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key) {
+  const HWND focus = GetFocus();
+  if (focus != nullptr && GetAncestor(focus, GA_ROOT) == WindowHandleOf(window)) {
+    PostKey(focus, key, false);
+  } else {
+    const WPARAM code = key == Key::kEscape ? VK_ESCAPE : VK_RETURN;
+    PostMessageW(WindowHandleOf(window), WM_SYSKEYDOWN, code, 1);
+    PostMessageW(WindowHandleOf(window), WM_SYSKEYUP, code, 1 | (1 << 30) | (1u << 31));
+  }
+  Settle();
+}
+
 void Click(ToolkitWindow& window, const Text& button) {
   const HWND control = ControlHandleOf(window, button);
   if (control == nullptr || !IsWindowEnabled(control)) return;

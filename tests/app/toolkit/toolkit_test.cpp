@@ -236,6 +236,22 @@ TEST_F(ToolkitTest, EscClosesTheWindowFromAnyControlButItsRepeatsDoNot) {
   }
 }
 
+// The start button as its job leaves it: clicked, so it had the focus, then
+// disabled. The window may be left with no focused control (Win32), yet Esc
+// still closes it.
+TEST_F(ToolkitTest, EscClosesTheWindowAfterItsFocusedControlIsDisabled) {
+  int closings = 0;
+  WindowEvents events;
+  events.closing = [&](ToolkitWindow&) { ++closings; };
+  auto window = LoadWindow(MainWindowLayout(Text("h")), events);
+  testing::Focus(*window, kStartButton);
+  ASSERT_EQ(testing::FocusedControl(*window), kStartButton);
+  window->SetEnabled(kStartButton, false);
+  testing::PressKeyWhereTheFocusIs(*window, Key::kEscape);
+  EXPECT_FALSE(testing::IsShown(*window));
+  EXPECT_EQ(closings, 1);
+}
+
 TEST_F(ToolkitTest, EnterNeitherMovesTheFocusNorPressesAButton) {
   int clicks = 0;
   WindowEvents events;

@@ -25,14 +25,27 @@ bool IsMultiLineEdit(HWND handle) {
   return _wcsicmp(className, L"EDIT") == 0 && (GetWindowLongPtrW(handle, GWL_STYLE) & ES_MULTILINE) != 0;
 }
 
+// Whether `message` is Esc going down without Alt. While a control of the
+// window has the focus, Windows posts the key to it as WM_KEYDOWN; while none
+// has (the focused control was disabled, as the start button is by its job),
+// it posts the key to the active window as WM_SYSKEYDOWN, with bit 29 of
+// lParam telling whether Alt is down.
+bool IsEscape(const MSG& message) {
+  if (message.wParam != VK_ESCAPE) return false;
+  if (message.message == WM_KEYDOWN) return true;
+  const bool altDown = (message.lParam & (1 << 29)) != 0;
+  return message.message == WM_SYSKEYDOWN && !altDown;
+}
+
 // One message of any loop of this backend. Esc closes the window it is typed
-// in, on a fresh press only: while Esc is held down its repeats reach whatever
-// window has the focus after the first press closed another one. Enter never presses a button and moves the
+// in, whichever control has the focus or none, on a fresh press only: while
+// Esc is held down its repeats reach whatever window has the focus after the
+// first press closed another one. Enter never presses a button and moves the
 // focus only where the layout says (a multi-line edit box takes it as a line
 // break).
 void HandleMessage(MSG& message) {
   Win32Window* window = OwnWindowOf(message.hwnd);
-  if (window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+  if (window != nullptr && IsEscape(message)) {
     const bool repeat = (message.lParam & (1 << 30)) != 0;  // the key was down already
     if (!repeat) window->OnEscape();
     return;
