@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -15,6 +16,11 @@
 #include "core/text.h"
 
 namespace zorvika {
+
+// The bar of one list's cell at `row` and `column`, as a backend's drawing
+// asks for it: its percent (0 to 100, -1 for work going on without a known
+// share), or nullopt for a cell without a bar.
+using BarPercentFunction = std::function<std::optional<int>(int row, int column)>;
 
 class BackendWindow : public ToolkitWindow {
  public:

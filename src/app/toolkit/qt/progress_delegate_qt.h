@@ -4,14 +4,11 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-#include <functional>
-#include <optional>
+#include <utility>
+
+#include "app/toolkit/backend_window.h"
 
 namespace zorvika {
-
-// The bar of the cell at `row` and `column`: its percent (0 to 100, -1 for
-// work going on without a known share), or nullopt for a cell without a bar.
-using BarPercentFunction = std::function<std::optional<int>(int row, int column)>;
 
 class ProgressCellDelegate : public QStyledItemDelegate {
  public:

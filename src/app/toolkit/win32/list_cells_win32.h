@@ -7,11 +7,10 @@
 // windows.h first: the common controls header builds on it.
 #include <commctrl.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/toolkit/backend_window.h"
 #include "app/toolkit/window_layout.h"
 
 namespace zorvika {
@@ -30,10 +29,6 @@ int RowsOf(HWND list);
 
 // The whole text of a cell, however long.
 std::wstring CellTextOf(HWND list, int row, int column);
-
-// The bar of the cell at `row` and `column`: its percent (0 to 100, -1 for work
-// going on without a known share), or nullopt for a cell without a bar.
-using BarPercentFunction = std::function<std::optional<int>(int row, int column)>;
 
 // Answers one stage of the list's custom drawing (NM_CUSTOMDRAW): a cell with a
 // bar is drawn as a bar filled to its share holding the cell's text; a text the
