@@ -75,7 +75,9 @@ PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
 # xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws
-# the caption buttons of Wine's windows. dpkg-dev unpacks the cpp-httplib source
-# package (dpkg-source) for its header.
+# the caption buttons of Wine's windows. openbox, xdotool and x11-utils (xprop):
+# the window manager, the real mouse and keyboard input of the real-input test,
+# and the check that the window manager is up. dpkg-dev unpacks the cpp-httplib
+# source package (dpkg-source) for its header.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei xvfb fonts-wine
-                  dpkg-dev xz-utils)
+                  openbox xdotool x11-utils dpkg-dev xz-utils)

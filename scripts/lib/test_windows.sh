@@ -74,8 +74,18 @@ for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
 
+# A window manager on that X server, for the real-input test (test_real_input):
+# openbox, light and quiet. It is up once it has announced itself on the root
+# window (_NET_SUPPORTING_WM_CHECK).
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
 wineserver -p || echo "(a wineserver for $WINEPREFIX is already up; using it)"
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill "$openbox_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 # Wine draws the caption buttons (minimize, close) with the Marlett font, which
 # it looks for in the prefix's Fonts folder; fonts-wine puts it below
@@ -85,10 +95,13 @@ fonts_folder="$WINEPREFIX/drive_c/windows/Fonts"
 if [ -d "$fonts_folder" ] && [ ! -e "$fonts_folder/marlett.ttf" ]; then
   cp /usr/share/wine/fonts/marlett.ttf "$fonts_folder/"
 fi
-# Windows open inside one Wine desktop window: with no window manager on the X
-# server, Wine would otherwise wait for one on every window it hides.
+# Windows open inside one Wine desktop window, which keeps the window tests
+# apart from the window manager. Only the real-input test runs on a desktop
+# without a size of its own ("Managed"), where each window is an X window that
+# openbox manages as a user's window manager does.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\AppDefaults\test_real_input.exe\Explorer' /v Desktop /d Managed /f >/dev/null 2>&1
 
 ctest --preset windows "$@"
 

@@ -90,6 +90,10 @@ std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, 
 // repeat is a press while the key is still held down.
 enum class Key { kEscape, kEnter };
 void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat = false);
+// Sends a fresh key press to the window wherever the window system would take
+// it, the focus staying where it is: to the control that has the focus, or,
+// when none has (the focused control was disabled), to the window itself.
+void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key);
 
 // A click on a button of the window, as the user's; a disabled button ignores it.
 void Click(ToolkitWindow& window, const Text& button);

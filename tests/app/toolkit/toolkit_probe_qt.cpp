@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/toolkit/qt/qt_text.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/app_test_support.h"
 #include "app/toolkit/toolkit_probe.h"
@@ -133,6 +134,12 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
     QApplication::sendEvent(target, &release);
   }
   QApplication::processEvents();
+}
+
+void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus != nullptr && focus->window() == WidgetOf(window) ? focus : WidgetOf(window);
+  QTest::keyClick(target, QtKey(key));
 }
 
 void Click(ToolkitWindow& window, const Text& button) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/toolkit/win32/toolkit_win32.h"
+#include "app/toolkit/win32/wide_text_win32.h"
 #include "extract/codepage.h"
 #include "app/toolkit/toolkit_probe.h"
 
@@ -247,6 +248,20 @@ void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat) 
   if (target == nullptr) target = WindowHandleOf(window);
   SetFocus(target);
   PostKey(target, key, repeat);
+  Settle();
+}
+
+// With no focused control, Windows posts the keys to the active window as
+// system keys (WM_SYSKEYDOWN, bit 29 clear: Alt is up).
+void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key) {
+  const HWND focus = GetFocus();
+  if (focus != nullptr && GetAncestor(focus, GA_ROOT) == WindowHandleOf(window)) {
+    PostKey(focus, key, false);
+  } else {
+    const WPARAM code = key == Key::kEscape ? VK_ESCAPE : VK_RETURN;
+    PostMessageW(WindowHandleOf(window), WM_SYSKEYDOWN, code, 1);
+    PostMessageW(WindowHandleOf(window), WM_SYSKEYUP, code, 1 | (1 << 30) | (1u << 31));
+  }
   Settle();
 }
 

@@ -1,7 +1,7 @@
 // The toolkit operations on the real windows of the backend this program is
 // built with (Qt offscreen on Linux, Win32 under Wine): the layouts, calls from
 // a worker thread, text in code page 936, the log box's wrapping and scrolling,
-// the progress bar of a status cell, Esc and Enter, the modal window and the
+// the progress bar of a list cell, Esc and Enter, the modal window and the
 // fatal message box. The same tests run on every backend, through
 // toolkit_probe.h.
 #include <gmock/gmock.h>
@@ -198,6 +198,29 @@ TEST_F(ToolkitTest, StatusCellShowsABarOnlyWhileDownloading) {
   EXPECT_EQ(testing::CellPicture(*window_, kResultList, 0, 3), doneWithProgress);
 }
 
+// The bar belongs to the cell, not to a word in it: any cell shows one from
+// SetCellProgress on, around the cell's own text, until its text is set again.
+TEST_F(ToolkitTest, AnyCellShowsABarFromItsProgressUntilItsTextIsSetAgain) {
+  const Text title = Gbk("海边日落");
+  window_->InsertRow(kResultList);
+  window_->InsertRow(kResultList);
+  window_->SetCellText(kResultList, 0, 1, title);
+  window_->SetCellText(kResultList, 1, 1, Gbk("猫咪"));
+  const auto plain = testing::CellPicture(*window_, kResultList, 0, 1);
+  ASSERT_FALSE(plain.empty());
+
+  window_->SetCellProgress(kResultList, 0, 1, 500, 1000);
+  window_->SetCellProgress(kResultList, 1, 1, 500, 1000);
+  const auto bar = testing::CellPicture(*window_, kResultList, 0, 1);
+  EXPECT_NE(bar, plain);
+  // The same share around another text: the bar holds each cell's own text.
+  EXPECT_NE(testing::CellPicture(*window_, kResultList, 1, 1), bar);
+  EXPECT_EQ(window_->GetCellText(kResultList, 0, 1), title);
+
+  window_->SetCellText(kResultList, 0, 1, title);
+  EXPECT_EQ(testing::CellPicture(*window_, kResultList, 0, 1), plain);
+}
+
 TEST_F(ToolkitTest, EscClosesTheWindowFromAnyControlButItsRepeatsDoNot) {
   for (const Text& focused : {kResultList, kLogBox, kFirstPageBox, kStartButton}) {
     SCOPED_TRACE(GbkToUtf8(focused));
@@ -211,6 +234,22 @@ TEST_F(ToolkitTest, EscClosesTheWindowFromAnyControlButItsRepeatsDoNot) {
     EXPECT_FALSE(testing::IsShown(*window));
     EXPECT_EQ(closings, 1);
   }
+}
+
+// The start button as its job leaves it: clicked, so it had the focus, then
+// disabled. The window may be left with no focused control (Win32), yet Esc
+// still closes it.
+TEST_F(ToolkitTest, EscClosesTheWindowAfterItsFocusedControlIsDisabled) {
+  int closings = 0;
+  WindowEvents events;
+  events.closing = [&](ToolkitWindow&) { ++closings; };
+  auto window = LoadWindow(MainWindowLayout(Text("h")), events);
+  testing::Focus(*window, kStartButton);
+  ASSERT_EQ(testing::FocusedControl(*window), kStartButton);
+  window->SetEnabled(kStartButton, false);
+  testing::PressKeyWhereTheFocusIs(*window, Key::kEscape);
+  EXPECT_FALSE(testing::IsShown(*window));
+  EXPECT_EQ(closings, 1);
 }
 
 TEST_F(ToolkitTest, EnterNeitherMovesTheFocusNorPressesAButton) {

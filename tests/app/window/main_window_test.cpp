@@ -22,7 +22,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/toolkit/qt/progress_delegate_qt.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/app_test_support.h"
 #include "app/window/main_window_fixture.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/toolkit/win32/toolkit_win32.h"
+#include "app/toolkit/win32/wide_text_win32.h"
 #include "app/window/window_layouts.h"
 #include "app/toolkit/win32/wrapped_label_win32.h"
 #include "app/job_view/main_window_controls.h"

@@ -1,27 +1,24 @@
-// Draws a report list cell whose text reads "下载中" as a progress bar holding
-// that text, filled to the share of the download received so far. Every other
-// cell is drawn as usual. The progress lives in two item data roles.
+// Draws the cells of a report list: a cell that shows a progress bar (as its
+// window says) is drawn as a bar filled to its share, holding the cell's own
+// text; every other cell as usual.
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <utility>
 
-#include "core/progress_share.h"
+#include "app/toolkit/backend_window.h"
 
 namespace zorvika {
 
-// Item data roles of a cell's download progress (qint64): bytes received and
-// bytes expected (-1 when unknown). A cell without them shows an empty bar.
-inline constexpr int kReceivedBytesRole = Qt::UserRole;
-inline constexpr int kExpectedBytesRole = Qt::UserRole + 1;
-
 class ProgressCellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  ProgressCellDelegate(BarPercentFunction barPercentOf, QObject* parent)
+      : QStyledItemDelegate(parent), barPercentOf_(std::move(barPercentOf)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
 
-// Whether the cell is drawn as a progress bar: its text reads "下载中".
-bool ShowsProgressBar(const QModelIndex& index);
+ private:
+  BarPercentFunction barPercentOf_;
+};
 
 }  // namespace zorvika

@@ -1,10 +1,9 @@
 // The Qt 6 Widgets backend of the window toolkit (toolkit.h).
 //
 // Each window is a QDialog built from its WindowLayout; each control is a child
-// widget named after the control. Calls from a worker thread reach the widgets
-// through QMetaObject::invokeMethod with Qt::BlockingQueuedConnection: the call
-// runs on the window thread between two events and the worker waits for it.
-// The window thread itself never waits for a worker.
+// widget named after the control. The control operations, their hand-off to
+// the window thread and their rules come from BackendWindow; this file builds
+// the widgets and supplies the primitives.
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,43 +14,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <string>
-#include <type_traits>
 #include <vector>
 
+#include "app/toolkit/backend_window.h"
 #include "app/toolkit/qt/progress_delegate_qt.h"
-#include "app/toolkit/toolkit.h"
+#include "app/toolkit/qt/qt_text.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/qt/wrapped_label_qt.h"
-#include "extract/codepage.h"
+#include "app/toolkit/toolkit.h"
+#include "app/toolkit/window_thread.h"
 
 // Registers the resources compiled into this static library (the icon). Qt's
 // macro must be used outside any namespace.
 static void RegisterAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace zorvika {
-
-QString ToQString(const Text& text) {
-  const std::u16string utf16 = GbkToUtf16(text);
-  return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-}
-
-Text ToGbk(const QString& text) {
-  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                        static_cast<std::size_t>(text.size())));
-}
 
 QFont WindowFont() {
   QFont font(QStringLiteral("WenQuanYi Micro Hei"));
@@ -66,10 +52,6 @@ QIcon ApplicationIcon() {
 }
 
 namespace {
-
-// Line ends: the program's text uses CR LF; Qt's text widgets use LF.
-QString ToWidgetLines(const Text& text) { return ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-Text FromWidgetLines(QString text) { return ToGbk(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))); }
 
 // The top-level widget of every window: fixed size, Esc and Enter as the layout
 // says, and a closing event before the window goes.
@@ -166,7 +148,6 @@ QWidget* BuildReportList(const ControlLayout& control, QWidget* parent) {
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setWordWrap(false);
   list->setTabKeyNavigation(false);
-  list->setItemDelegate(new ProgressCellDelegate(list));
   return list;
 }
 
@@ -219,9 +200,11 @@ void ShowCentred(QWidget* window) {
   }
 }
 
-class QtWindow : public ToolkitWindow {
+// A window on Qt widgets: one child widget per control of the layout, kept in
+// layout order; the shared rules come from BackendWindow.
+class QtWindow : public BackendWindow {
  public:
-  QtWindow(const WindowLayout& layout, WindowEvents events) : events_(std::move(events)) {
+  QtWindow(const WindowLayout& layout, WindowEvents events) : BackendWindow(layout), events_(std::move(events)) {
     widget_ = new WindowWidget(layout, [this] {
       if (events_.closing) events_.closing(*this);
     });
@@ -235,7 +218,12 @@ class QtWindow : public ToolkitWindow {
           if (events_.clicked) events_.clicked(*this, name);
         });
       }
-      controls_[control.name.bytes()] = child;
+      if (auto* table = qobject_cast<QTableWidget*>(child)) {
+        const int list = static_cast<int>(controls_.size());
+        table->setItemDelegate(new ProgressCellDelegate(
+            [this, list](int row, int column) { return BarPercentOf(list, row, column); }, table));
+      }
+      controls_.push_back(child);
     }
   }
 
@@ -243,120 +231,64 @@ class QtWindow : public ToolkitWindow {
 
   WindowWidget* widget() const { return widget_; }
 
-  int InsertRow(const Text& list) override {
-    return OnWindowThread([&]() -> int {
-      QTableWidget* table = Find<QTableWidget>(list);
-      if (table == nullptr) return -1;
-      const int row = table->rowCount();
-      table->insertRow(row);
-      for (int column = 0; column < table->columnCount(); ++column) {
-        auto* item = new QTableWidgetItem();
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table->setItem(row, column, item);
-      }
-      return row;
-    });
-  }
-
-  void SetCellText(const Text& list, int row, int column, const Text& text) override {
-    OnWindowThread([&] {
-      if (QTableWidgetItem* item = Cell(list, row, column)) item->setText(ToQString(text));
-    });
-  }
-
-  Text GetCellText(const Text& list, int row, int column) override {
-    return OnWindowThread([&]() -> Text {
-      QTableWidgetItem* item = Cell(list, row, column);
-      return item == nullptr ? Text() : ToGbk(item->text());
-    });
-  }
-
-  int RowCount(const Text& list) override {
-    return OnWindowThread([&]() -> int {
-      QTableWidget* table = Find<QTableWidget>(list);
-      return table == nullptr ? 0 : table->rowCount();
-    });
-  }
-
-  void DeleteAllRows(const Text& list) override {
-    OnWindowThread([&] {
-      if (QTableWidget* table = Find<QTableWidget>(list)) table->setRowCount(0);
-    });
-  }
-
-  void AppendText(const Text& editBox, const Text& text) override {
-    OnWindowThread([&] {
-      if (auto* box = Find<QPlainTextEdit>(editBox)) {
-        box->moveCursor(QTextCursor::End);
-        box->insertPlainText(ToWidgetLines(text));
-        box->ensureCursorVisible();
-        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-      } else if (auto* line = Find<QLineEdit>(editBox)) {
-        line->end(false);
-        line->insert(ToQString(text));
-      }
-    });
-  }
-
-  void SetEnabled(const Text& control, bool enabled) override {
-    OnWindowThread([&] {
-      if (QWidget* widget = Find<QWidget>(control)) widget->setEnabled(enabled);
-    });
-  }
-
-  Text GetText(const Text& control) override {
-    return OnWindowThread([&]() -> Text {
-      if (auto* box = Find<QPlainTextEdit>(control)) return FromWidgetLines(box->toPlainText());
-      if (auto* line = Find<QLineEdit>(control)) return ToGbk(line->text());
-      if (auto* label = Find<QLabel>(control)) return FromWidgetLines(label->text());
-      if (auto* button = Find<QPushButton>(control)) return ToGbk(button->text());
-      return Text();
-    });
-  }
-
-  void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
-                       std::int64_t expected) override {
-    OnWindowThread([&] {
-      if (QTableWidgetItem* item = Cell(list, row, column)) {
-        item->setData(kReceivedBytesRole, QVariant::fromValue<qint64>(received));
-        item->setData(kExpectedBytesRole, QVariant::fromValue<qint64>(expected));
-      }
-    });
-  }
-
  private:
-  // Runs `work` on the window thread and gives its result; a caller on another
-  // thread waits meanwhile.
-  template <typename Work>
-  auto OnWindowThread(Work work) -> decltype(work()) {
-    using Result = decltype(work());
-    if (QThread::currentThread() == widget_->thread()) return work();
-    if constexpr (std::is_void_v<Result>) {
-      QMetaObject::invokeMethod(widget_, work, Qt::BlockingQueuedConnection);
-    } else {
-      Result result{};
-      QMetaObject::invokeMethod(widget_, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-      return result;
+  int RowsOf(int list) override { return Table(list)->rowCount(); }
+
+  void AppendRow(int list) override {
+    QTableWidget* table = Table(list);
+    const int row = table->rowCount();
+    table->insertRow(row);
+    for (int column = 0; column < table->columnCount(); ++column) {
+      auto* item = new QTableWidgetItem();
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      table->setItem(row, column, item);
     }
   }
 
-  template <typename Widget>
-  Widget* Find(const Text& name) const {
-    const auto found = controls_.find(name.bytes());
-    return found == controls_.end() ? nullptr : qobject_cast<Widget*>(found->second);
+  void RemoveAllRows(int list) override { Table(list)->setRowCount(0); }
+
+  void SetCell(int list, int row, int column, const Text& text) override {
+    Table(list)->item(row, column)->setText(ToQString(text));
   }
 
-  QTableWidgetItem* Cell(const Text& list, int row, int column) const {
-    QTableWidget* table = Find<QTableWidget>(list);
-    if (table == nullptr || row < 0 || row >= table->rowCount() || column < 0 || column >= table->columnCount()) {
-      return nullptr;
-    }
-    return table->item(row, column);
+  Text CellOf(int list, int row, int column) override { return ToGbk(Table(list)->item(row, column)->text()); }
+
+  void RedrawCell(int list, int row, int column) override {
+    QTableWidget* table = Table(list);
+    table->viewport()->update(table->visualItemRect(table->item(row, column)));
   }
+
+  void AppendToEditBox(int editBox, const Text& text) override {
+    QWidget* widget = controls_[static_cast<std::size_t>(editBox)];
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+      box->moveCursor(QTextCursor::End);
+      box->insertPlainText(ToWidgetLines(text));
+      box->ensureCursorVisible();
+      box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+      line->end(false);
+      line->insert(ToQString(text));
+    }
+  }
+
+  void EnableControl(int control, bool enabled) override {
+    controls_[static_cast<std::size_t>(control)]->setEnabled(enabled);
+  }
+
+  Text TextOf(int control) override {
+    QWidget* widget = controls_[static_cast<std::size_t>(control)];
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return FromWidgetLines(box->toPlainText());
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return ToGbk(line->text());
+    if (auto* label = qobject_cast<QLabel*>(widget)) return FromWidgetLines(label->text());
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return ToGbk(button->text());
+    return Text();
+  }
+
+  QTableWidget* Table(int list) const { return static_cast<QTableWidget*>(controls_[static_cast<std::size_t>(list)]); }
 
   WindowEvents events_;
   WindowWidget* widget_ = nullptr;  // owned; deleted with this window
-  std::map<std::string, QWidget*> controls_;  // by name in code page 936; children of widget_
+  std::vector<QWidget*> controls_;  // in layout order; children of widget_
 };
 
 }  // namespace
@@ -417,16 +349,11 @@ void ProcessEventsUntil(const std::function<bool()>& done) {
 void ShowFatalMessage(const Text& message) {
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) return;  // no toolkit: the message goes to standard error only
-  const auto show = [&] {
+  RunOnWindowThread([&] {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Zorvika"), ToQString(message), QMessageBox::Ok);
     box.setWindowIcon(ApplicationIcon());
     box.exec();
-  };
-  if (QThread::currentThread() == application->thread()) {
-    show();
-  } else {
-    QMetaObject::invokeMethod(application, show, Qt::BlockingQueuedConnection);
-  }
+  });
 }
 
 }  // namespace zorvika

@@ -1,23 +1,15 @@
-// What the Qt backend of the toolkit offers beyond toolkit.h: text conversion
-// between code page 936 and QString, the application icon, and the Qt widget of
-// a window (for the tests that drive the real windows).
+// What the Qt backend of the toolkit offers beyond toolkit.h: the windows'
+// font, the application icon, and the Qt widget of a window (for the tests
+// that drive the real windows). Text conversion is in qt_text.h.
 #pragma once
 
 #include <QFont>
 #include <QIcon>
-#include <QString>
 #include <QWidget>
 
 #include "app/toolkit/toolkit.h"
-#include "core/text.h"
 
 namespace zorvika {
-
-// Code page 936 to QString; CR LF stays CR LF. ToQString(Text("\xCF\xC2")) == u"下".
-QString ToQString(const Text& text);
-
-// QString to code page 936; what the code page cannot show becomes "?".
-Text ToGbk(const QString& text);
 
 // The font of every window's text: WenQuanYi Micro Hei (fonts-wqy-microhei) at
 // a pixel size of 12, the text size the layouts' pixel sizes are made for. The

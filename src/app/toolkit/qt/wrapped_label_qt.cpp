@@ -2,68 +2,28 @@
 
 #include <QFontInfo>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/toolkit/line_wrap.h"
 
 namespace zorvika {
 
 namespace {
 
-// Positions inside `line` where a break would split a bracketed name.
-std::vector<bool> InsideNames(const QString& line) {
-  static const QString opening = QStringLiteral("<《【");
-  static const QString closing = QStringLiteral(">》】");
-  std::vector<bool> inside(static_cast<std::size_t>(line.size()) + 1, false);
-  for (qsizetype open = 0; open < line.size(); ++open) {
-    const qsizetype kind = opening.indexOf(line[open]);
-    if (kind < 0) continue;
-    const qsizetype close = line.indexOf(closing[kind], open + 1);
-    if (close < 0) continue;
-    for (qsizetype position = open + 1; position <= close; ++position) {
-      inside[static_cast<std::size_t>(position)] = true;
-    }
-    open = close;
-  }
-  return inside;
-}
-
-// Characters from..to of `line` as a row: spaces at its end are dropped.
-QString Row(const QString& line, qsizetype from, qsizetype to) {
-  while (to > from && line[to - 1].isSpace()) --to;
-  return line.mid(from, to - from);
-}
-
-void WrapLine(const QString& line, const QFontMetricsF& metrics, qreal width, QStringList& rows) {
-  const std::vector<bool> insideName = InsideNames(line);
-  qsizetype start = 0;
-  while (metrics.horizontalAdvance(Row(line, start, line.size())) > width) {
-    // The last break that fits, one outside names first; failing both, the
-    // first break at all, so that every row holds something.
-    qsizetype fitting = -1, fittingOutsideName = -1, first = -1;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
-    breaks.setPosition(start);
-    for (qsizetype at = breaks.toNextBoundary(); at > start && at < line.size(); at = breaks.toNextBoundary()) {
-      if (first < 0) first = at;
-      if (metrics.horizontalAdvance(Row(line, start, at)) > width) break;
-      fitting = at;
-      if (!insideName[static_cast<std::size_t>(at)]) fittingOutsideName = at;
-    }
-    qsizetype end = first;
-    if (fitting > 0) end = fitting;
-    if (fittingOutsideName > 0) end = fittingOutsideName;
-    if (end < 0) break;  // no break left: the rest stays one row
-    rows << Row(line, start, end);
-    start = end;
-  }
-  rows << Row(line, start, line.size());
+QString FromUtf16(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
 QStringList WrapRows(const QString& text, const QFontMetricsF& metrics, qreal width) {
+  const std::u16string_view utf16(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  const auto widthOf = [&metrics](std::u16string_view run) { return metrics.horizontalAdvance(FromUtf16(run)); };
   QStringList rows;
-  for (const QString& line : text.split(QLatin1Char('\n'))) WrapLine(line, metrics, width, rows);
+  for (const std::u16string& row : WrapRows(utf16, width, widthOf)) rows << FromUtf16(row);
   return rows;
 }
 

@@ -1,25 +1,19 @@
-// What the Win32 backend of the toolkit offers beyond toolkit.h: text
-// conversion between code page 936 and the wide strings of the W functions,
-// the window font, and the handles of a window and its controls (for the
-// tests that drive the real windows).
+// What the Win32 backend of the toolkit offers beyond toolkit.h: the window
+// font and the handles of a window and its controls (for the tests that drive
+// the real windows). Text conversion for the W functions is in wide_text_win32.h.
+//
+// The backend's files: session_win32 (the window thread and its calls),
+// window_win32 (a window and its controls), list_cells_win32 (the report
+// list's cells and their drawing), fonts_icons_win32, wrapped_label_win32,
+// wide_text_win32, and event_loop_win32 (the message loops, Esc and Enter).
 #pragma once
 
 #include <windows.h>
-
-#include <string>
-#include <string_view>
 
 #include "app/toolkit/toolkit.h"
 #include "core/text.h"
 
 namespace zorvika {
-
-// Code page 936 to UTF-16, whatever the system's code page; CR LF stays CR LF.
-// ToWide(Text("\xCF\xC2")) == L"\u4E0B".
-std::wstring ToWide(const Text& text);
-
-// UTF-16 to code page 936; what the code page cannot show becomes "?".
-Text FromWide(std::wstring_view text);
 
 // The font of every window's text: a CJK face at a pixel size of 12, the text
 // size the layouts' pixel sizes are made for (WenQuanYi Micro Hei where it is

@@ -1,7 +1,7 @@
-// The About note's label on Win32: text that wraps at the label's width into
-// rows as tall as the font's pixel size, as the layouts were drawn for (the
-// system's own static control spaces rows by the font's full height, taller),
-// breaking lines only where a reader expects.
+// The wrapping label on Win32 (the About note): text that wraps at the label's
+// width into rows as tall as the font's pixel size, as the layouts were drawn
+// for (the system's own static control spaces rows by the font's full height,
+// taller). Where lines break is line_wrap.h's rule; GDI supplies the widths.
 #pragma once
 
 #include <windows.h>
@@ -12,13 +12,9 @@
 namespace zorvika {
 
 // The rows that `text` makes when wrapped at `width` pixels in the font
-// selected into `dc`. Each line (CR LF or LF ends one) stays one row if it
-// fits; otherwise it breaks at the last space or, in CJK text, between any two
-// characters that fit, but not inside a bracketed name ("<...>", "《...》",
-// "【...】") unless the name alone is wider than a row, and not before a
-// closing punctuation mark ("，", "。", "！"). Spaces at a break end the row.
-// With 12-pixel CJK text and a width of 216: "视频会下载在程序根目录下的<下载视频>文件里面"
-// gives {"视频会下载在程序根目录下的", "<下载视频>文件里面"}.
+// selected into `dc`, by WrapRows of line_wrap.h. With 12-pixel CJK text and a
+// width of 216: "视频会下载在程序根目录下的<下载视频>文件里面" gives
+// {"视频会下载在程序根目录下的", "<下载视频>文件里面"}.
 std::vector<std::wstring> WrapRows(HDC dc, const std::wstring& text, int width);
 
 // Draws `text` as WrapRows at the width of `area`, from its top-left corner,

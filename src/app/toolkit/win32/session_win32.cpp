@@ -1,0 +1,81 @@
+#include "app/toolkit/win32/session_win32.h"
+
+#include <commctrl.h>
+
+#include "app/toolkit/win32/fonts_icons_win32.h"
+#include "app/toolkit/win32/toolkit_win32.h"
+#include "app/toolkit/window_thread.h"
+
+namespace zorvika {
+
+namespace {
+
+constexpr wchar_t kCallClass[] = L"ZorvikaCalls";
+// Sent to the call window: lParam points to the std::function<void()> to run.
+constexpr UINT kRunCall = WM_APP + 1;
+
+Session* live = nullptr;
+
+LRESULT CALLBACK CallWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunCall) {
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+  }
+  return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+}  // namespace
+
+void StartSession(Session& session) {
+  session.threadId = GetCurrentThreadId();
+  live = &session;
+
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  const HDC screen = GetDC(nullptr);
+  session.dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  session.font = MakeWindowFont(Scaled(kFontPixels));
+  session.bigIcon = LoadAppIcon(GetSystemMetrics(SM_CXICON));
+  session.smallIcon = LoadAppIcon(GetSystemMetrics(SM_CXSMICON));
+  session.pictureIcon = LoadAppIcon(128);
+
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW callClass{};
+  callClass.cbSize = sizeof(callClass);
+  callClass.lpfnWndProc = CallWindowProc;
+  callClass.hInstance = instance;
+  callClass.lpszClassName = kCallClass;
+  RegisterClassExW(&callClass);
+  session.callWindow = CreateWindowExW(0, kCallClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+}
+
+void EndSession(Session& session) {
+  DestroyWindow(session.callWindow);
+  UnregisterClassW(kCallClass, GetModuleHandleW(nullptr));
+  DeleteObject(session.font);
+  DestroyIcon(session.bigIcon);
+  DestroyIcon(session.smallIcon);
+  DestroyIcon(session.pictureIcon);
+  live = nullptr;
+}
+
+Session* CurrentSession() { return live; }
+
+int Scaled(int pixels) { return MulDiv(pixels, live != nullptr ? live->dpi : 96, 96); }
+
+HFONT WindowFont() { return live != nullptr ? live->font : nullptr; }
+
+// Another thread's call reaches the window thread as a message sent to the
+// call window: SendMessage runs it there between two messages and returns
+// only when it has.
+void RunOnWindowThread(const std::function<void()>& call) {
+  if (live == nullptr || GetCurrentThreadId() == live->threadId) {
+    call();
+    return;
+  }
+  SendMessageW(live->callWindow, kRunCall, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+}  // namespace zorvika

@@ -1,0 +1,291 @@
+#include "app/toolkit/win32/window_win32.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <utility>
+
+#include "app/toolkit/win32/fonts_icons_win32.h"
+#include "app/toolkit/win32/list_cells_win32.h"
+#include "app/toolkit/win32/session_win32.h"
+#include "app/toolkit/win32/toolkit_win32.h"
+#include "app/toolkit/win32/wide_text_win32.h"
+#include "app/toolkit/win32/wrapped_label_win32.h"
+
+namespace zorvika {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZorvikaWindow";
+constexpr int kFirstControlId = 100;
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  // Messages before the constructor has stored the handle go to the default.
+  if (window == nullptr || window->handle() != handle) return DefWindowProcW(handle, message, wParam, lParam);
+  return window->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterWindowClass() {
+  const Session& session = *CurrentSession();
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = session.bigIcon;
+  windowClass.hIconSm = session.smallIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+}
+
+void UnregisterWindowClass() { UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr)); }
+
+Win32Window::Win32Window(const WindowLayout& layout, WindowEvents events, bool modal, HWND owner)
+    : BackendWindow(layout), events_(std::move(events)), modal_(modal) {
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (layout.minimizeBox) style |= WS_MINIMIZEBOX;
+  if (layout.maximizeBox) style |= WS_MAXIMIZEBOX;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+  RECT frame{0, 0, Scaled(layout.clientWidth), Scaled(layout.clientHeight)};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+  handle_ = CreateWindowExW(exStyle, kWindowClass, ToWide(layout.title).c_str(), style, left, top, width, height,
+                            owner, nullptr, GetModuleHandleW(nullptr), this);
+  if (handle_ == nullptr) return;
+  SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(CurrentSession()->bigIcon));
+  SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(CurrentSession()->smallIcon));
+  controls_.reserve(layout.controls.size());
+  for (const ControlLayout& control : layout.controls) AddControl(control);
+}
+
+Win32Window::~Win32Window() {
+  if (shown_ && !modal_ && !closed_) --CurrentSession()->shownWindows;  // released while still shown
+  if (handle_ != nullptr) {
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+  }
+}
+
+HWND Win32Window::ControlHandle(const Text& name) const {
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    if (layout().controls[index].name == name) return controls_[index];
+  }
+  return nullptr;
+}
+
+void Win32Window::Show() {
+  shown_ = true;
+  if (!modal_) ++CurrentSession()->shownWindows;
+  ShowWindow(handle_, SW_SHOW);
+  UpdateWindow(handle_);
+  SetForegroundWindow(handle_);
+  if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE)) SetFocus(first);
+}
+
+void Win32Window::Close() {
+  if (closed_ || inClosing_) return;  // a second request while the owner still winds up
+  inClosing_ = true;
+  if (events_.closing) events_.closing(*this);
+  inClosing_ = false;
+  closed_ = true;
+  if (!modal_) {
+    ShowWindow(handle_, SW_HIDE);
+    --CurrentSession()->shownWindows;
+  }
+  PostMessageW(CurrentSession()->callWindow, WM_NULL, 0, 0);  // wakes a loop that waits for messages
+}
+
+void Win32Window::OnEscape() {
+  if (layout().escapeCloses) Close();
+}
+
+void Win32Window::OnEnter(HWND focus) {
+  if (layout().enterMovesFocus) SetFocus(GetNextDlgTabItem(handle_, focus, FALSE));
+}
+
+LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) OnButton(LOWORD(wParam));
+      return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      const int list = IndexOfHandle(header->hwndFrom);
+      if (header->code == NM_CUSTOMDRAW && list >= 0 &&
+          layout().controls[static_cast<std::size_t>(list)].kind == ControlKind::kReportList) {
+        return DrawListCell(header->hwndFrom, *reinterpret_cast<NMLVCUSTOMDRAW*>(lParam),
+                            [this, list](int row, int column) { return BarPercentOf(list, row, column); });
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const int control = IndexOfHandle(draw->hwndItem);
+      if (control >= 0) {
+        DrawStatic(control, *draw);
+        return TRUE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+int Win32Window::RowsOf(int list) { return zorvika::RowsOf(Control(list)); }
+
+void Win32Window::AppendRow(int list) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = RowsOf(list);
+  item.pszText = const_cast<wchar_t*>(L"");
+  SendMessageW(Control(list), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  FitColumns(Control(list), ColumnsOf(list));
+}
+
+void Win32Window::RemoveAllRows(int list) {
+  SendMessageW(Control(list), LVM_DELETEALLITEMS, 0, 0);
+  FitColumns(Control(list), ColumnsOf(list));
+}
+
+void Win32Window::SetCell(int list, int row, int column, const Text& text) {
+  std::wstring wide = ToWide(text);
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = wide.data();
+  SendMessageW(Control(list), LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+Text Win32Window::CellOf(int list, int row, int column) { return FromWide(CellTextOf(Control(list), row, column)); }
+
+void Win32Window::RedrawCell(int list, int row, int /*column*/) {
+  SendMessageW(Control(list), LVM_REDRAWITEMS, row, row);
+}
+
+void Win32Window::AppendToEditBox(int editBox, const Text& text) {
+  const HWND box = Control(editBox);
+  const int end = GetWindowTextLengthW(box);
+  SendMessageW(box, EM_SETSEL, end, end);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
+  SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
+}
+
+void Win32Window::EnableControl(int control, bool enabled) { EnableWindow(Control(control), enabled ? TRUE : FALSE); }
+
+Text Win32Window::TextOf(int control) { return FromWide(WindowTextOf(Control(control))); }
+
+void Win32Window::AddControl(const ControlLayout& layout) {
+  const int id = kFirstControlId + static_cast<int>(controls_.size());
+  const wchar_t* className = L"STATIC";
+  DWORD style = WS_CHILD | WS_VISIBLE;
+  DWORD exStyle = 0;
+  switch (layout.kind) {
+    case ControlKind::kReportList:
+      className = WC_LISTVIEWW;
+      style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kEditBox:
+      className = L"EDIT";
+      style |= WS_TABSTOP;
+      style |= layout.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL) : ES_AUTOHSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kLabel:
+      style |= SS_NOPREFIX | (layout.wrapAtTop ? SS_OWNERDRAW : (SS_LEFT | SS_CENTERIMAGE));
+      break;
+    case ControlKind::kButton:
+      className = L"BUTTON";
+      style |= WS_TABSTOP | BS_PUSHBUTTON;
+      break;
+    case ControlKind::kPictureBox:
+      style |= SS_OWNERDRAW;
+      break;
+  }
+  const HWND child = CreateWindowExW(exStyle, className, ToWide(layout.caption).c_str(), style, Scaled(layout.left),
+                                     Scaled(layout.top), Scaled(layout.width), Scaled(layout.height), handle_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                     nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentSession()->font), FALSE);
+  if (layout.kind == ControlKind::kReportList) SetUpList(child, layout.columns);
+  if (layout.kind == ControlKind::kEditBox && layout.multiLine) SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
+  controls_.push_back(child);
+}
+
+void Win32Window::DrawStatic(int control, const DRAWITEMSTRUCT& draw) const {
+  FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const Session& session = *CurrentSession();
+  if (layout().controls[static_cast<std::size_t>(control)].kind == ControlKind::kPictureBox) {
+    DrawIconEx(draw.hDC, draw.rcItem.left, draw.rcItem.top, session.pictureIcon, draw.rcItem.right - draw.rcItem.left,
+               draw.rcItem.bottom - draw.rcItem.top, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  const HGDIOBJ oldFont = SelectObject(draw.hDC, session.font);
+  const int oldMode = SetBkMode(draw.hDC, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(draw.hDC, GetSysColor(COLOR_WINDOWTEXT));
+  DrawWrappedText(draw.hDC, draw.rcItem, WindowTextOf(Control(control)), Scaled(kFontPixels));
+  SetTextColor(draw.hDC, oldColour);
+  SetBkMode(draw.hDC, oldMode);
+  SelectObject(draw.hDC, oldFont);
+}
+
+void Win32Window::OnButton(int id) {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(controls_.size())) return;
+  const ControlLayout& control = layout().controls[static_cast<std::size_t>(index)];
+  if (control.kind != ControlKind::kButton || !events_.clicked) return;
+  const Text name = control.name;  // the handler may close the window
+  events_.clicked(*this, name);
+}
+
+int Win32Window::IndexOfHandle(HWND handle) const {
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    if (controls_[index] == handle) return static_cast<int>(index);
+  }
+  return -1;
+}
+
+const std::vector<ListColumn>& Win32Window::ColumnsOf(int list) const {
+  return layout().controls[static_cast<std::size_t>(list)].columns;
+}
+
+Win32Window* OwnWindowOf(HWND handle) {
+  if (handle == nullptr) return nullptr;
+  const HWND root = GetAncestor(handle, GA_ROOT);
+  wchar_t className[64] = {};
+  GetClassNameW(root, className, 64);
+  if (std::wstring(className) != kWindowClass) return nullptr;
+  auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+  return window != nullptr && window->handle() == root ? window : nullptr;
+}
+
+HWND WindowHandleOf(ToolkitWindow& window) { return static_cast<Win32Window&>(window).handle(); }
+
+ToolkitWindow* ToolkitWindowOf(HWND handle) {
+  Win32Window* window = OwnWindowOf(handle);
+  return window != nullptr && window->handle() == handle ? window : nullptr;
+}
+
+HWND ControlHandleOf(ToolkitWindow& window, const Text& name) {
+  return static_cast<Win32Window&>(window).ControlHandle(name);
+}
+
+}  // namespace zorvika

@@ -1,0 +1,78 @@
+// A window of the Win32 backend: a top-level window of one class built from its
+// WindowLayout, each control a child window whose id leads back to its layout.
+// The control operations and their rules come from BackendWindow; this class
+// creates the controls, supplies the primitives and answers the window's
+// messages. Its keys are read by the event loop (event_loop_win32.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "app/toolkit/backend_window.h"
+#include "app/toolkit/toolkit.h"
+#include "app/toolkit/window_layout.h"
+
+namespace zorvika {
+
+// Registers / unregisters the class of the toolkit's windows; once per session.
+void RegisterWindowClass();
+void UnregisterWindowClass();
+
+class Win32Window : public BackendWindow {
+ public:
+  // Creates the window and its controls, hidden, centred in the work area;
+  // a modal window is owned by `owner` (or by none).
+  Win32Window(const WindowLayout& layout, WindowEvents events, bool modal, HWND owner);
+  ~Win32Window() override;
+
+  HWND handle() const { return handle_; }
+  bool closed() const { return closed_; }
+  // The control named `name`, or null.
+  HWND ControlHandle(const Text& name) const;
+
+  // Shows the window, brings it to the front and focuses its first control.
+  void Show();
+  // Closes the window on a request (close box, Esc, UnloadWindow): the owner
+  // hears of it first. A modal window ends its loop; a modeless one is hidden.
+  void Close();
+  // Esc and Enter as the layout says; `focus` is the control Enter was typed in.
+  void OnEscape();
+  void OnEnter(HWND focus);
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  int RowsOf(int list) override;
+  void AppendRow(int list) override;
+  void RemoveAllRows(int list) override;
+  void SetCell(int list, int row, int column, const Text& text) override;
+  Text CellOf(int list, int row, int column) override;
+  void RedrawCell(int list, int row, int column) override;
+  void AppendToEditBox(int editBox, const Text& text) override;
+  void EnableControl(int control, bool enabled) override;
+  Text TextOf(int control) override;
+
+  void AddControl(const ControlLayout& control);
+  // Owner-drawn statics: the picture box's icon, stretched, and a wrapping label's rows.
+  void DrawStatic(int control, const DRAWITEMSTRUCT& draw) const;
+  void OnButton(int id);
+  // The index in the layout of the control whose window is `handle`, or -1.
+  int IndexOfHandle(HWND handle) const;
+  HWND Control(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+  const std::vector<ListColumn>& ColumnsOf(int list) const;
+
+  WindowEvents events_;
+  bool modal_ = false;
+  HWND handle_ = nullptr;
+  std::vector<HWND> controls_;  // in layout order; a control's id is kFirstControlId + its index
+  bool shown_ = false;
+  bool closed_ = false;
+  bool inClosing_ = false;
+};
+
+// The window of this backend that `handle` (a window or one of its controls)
+// belongs to, or null.
+Win32Window* OwnWindowOf(HWND handle);
+
+}  // namespace zorvika
