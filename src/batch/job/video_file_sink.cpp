@@ -4,11 +4,18 @@
 #include <utility>
 
 namespace zorvika {
+namespace {
+
+// Body bytes gathered before they are written to the file.
+constexpr std::size_t kWriteBytes = std::size_t{1} << 20;
+
+}  // namespace
 
 VideoFileSink::VideoFileSink(std::filesystem::path pageFolder) : pageFolder_(std::move(pageFolder)) {}
 
 std::string VideoFileSink::NextRequestLines() {
   refusing_ = false;
+  if (!WritePending()) saveFailed_ = true;
   asked_ = file_ && !saveFailed_ ? ResumePointAfter(bodyHead_, size_) : std::nullopt;
   if (!asked_) {
     size_ = 0;  // the file is emptied as the next body begins
@@ -42,6 +49,7 @@ void VideoFileSink::BeginResponse(const ResponseStart& response) {
 
 void VideoFileSink::StartBody(const ResponseStart& response) {
   size_ = 0;
+  pending_.clear();
   bodyHead_ = std::string(response.head);
   wholeLength_ = response.expected;
   if (file_) {
@@ -60,15 +68,25 @@ void VideoFileSink::StartBody(const ResponseStart& response) {
 
 bool VideoFileSink::Append(const unsigned char* data, std::size_t size) {
   if (refusing_ || saveFailed_ || !file_) return false;
-  if (!file_->Write(data, size)) {
+  if (pending_.capacity() < kWriteBytes) pending_.reserve(kWriteBytes);
+  pending_.insert(pending_.end(), data, data + size);
+  size_ += size;
+  if (pending_.size() >= kWriteBytes && !WritePending()) {
     saveFailed_ = true;
     return false;
   }
-  size_ += size;
   return true;
 }
 
+bool VideoFileSink::WritePending() {
+  if (pending_.empty()) return true;
+  const bool written = file_ && file_->Write(pending_.data(), pending_.size());
+  pending_.clear();
+  return written;
+}
+
 std::unique_ptr<TemporaryFile> VideoFileSink::TakeFile() {
+  if (!WritePending()) return nullptr;
   size_ = 0;
   bodyHead_.clear();
   wholeLength_ = -1;

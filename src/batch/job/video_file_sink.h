@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/files/temporary_file.h"
 #include "web/range_resume.h"
@@ -46,10 +47,15 @@ class VideoFileSink : public BodySink {
  private:
   // Empties the file (making it first) for a body that starts from nothing.
   void StartBody(const ResponseStart& response);
+  // Writes the bytes gathered so far to the file; false when that failed.
+  bool WritePending();
 
   std::filesystem::path pageFolder_;
   std::unique_ptr<TemporaryFile> file_;
-  std::uint64_t size_ = 0;
+  // Body bytes not yet written: the transport hands over small pieces (16 KB
+  // with curl), which go to the file in writes of about kWriteBytes.
+  std::vector<unsigned char> pending_;
+  std::uint64_t size_ = 0;  // in the file and pending
   std::string bodyHead_;           // the head of the response that began the body in the file
   std::int64_t wholeLength_ = -1;  // the length it announced, -1 when none
   std::optional<ResumePoint> asked_;  // what the current request asked for, when it asked for the rest
