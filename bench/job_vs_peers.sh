@@ -8,6 +8,9 @@
 #   bench/job_vs_peers.sh loopback                        on 127.0.0.1; every file of ours is flushed to the disk
 #   bench/job_vs_peers.sh memory                          peak memory of --parallel 4 over four 256 MB videos
 #
+# TOOLS="zorvika-p1 wget" picks some of the tools (zorvika-p4, zorvika-p1, wget,
+# aria2c-j1, aria2c-j5, curl-loop); the last one named is the reference.
+#
 # The job: 5 listing pages of 20 videos of 2 to 8 MB (465 MB) served by
 # zorvika-bench-site with connections kept open. ROUNDS (default 5) rounds.
 # Installs what it needs (wget, aria2, curl, GNU time) and builds the release
@@ -113,7 +116,7 @@ case $mode in
     prepare
     work=$(mktemp -d /tmp/zorvika-bench.XXXXXX)
     trap 'rm -rf "$work"' EXIT
-    ../shared/tools/slow-link/slow-link "$rtt" "$rate" "$port" -- env ROUNDS="$rounds" WORK="$work" \
+    ../shared/tools/slow-link/slow-link "$rtt" "$rate" "$port" -- env ROUNDS="$rounds" WORK="$work" TOOLS="${TOOLS:-}" \
       bash "$0" inside-slow-link "$rtt" "$rate"
     ;;
   inside-slow-link)
@@ -124,7 +127,7 @@ case $mode in
     line_rate=$(echo "$payload_bytes / 1448 * 1500 * 8 / ($rate * 1000000)" | bc -l)
     printf 'slow link: %s ms round trip, %s Mbit/s; %s videos, %s bytes; line rate %.1f s\n' \
       "$rtt" "$rate" "$videos" "$payload_bytes" "$line_rate"
-    measure "$line_rate" "$rtt" zorvika-p1 wget aria2c-j1 curl-loop zorvika-p4 aria2c-j5
+    measure "$line_rate" "$rtt" ${TOOLS:-zorvika-p1 wget aria2c-j1 curl-loop zorvika-p4 aria2c-j5}
     ;;
   loopback)
     prepare
@@ -132,7 +135,7 @@ case $mode in
     start_site 127.0.0.1 127.0.0.1 "$page_sizes"
     trap 'stop_site; rm -rf "$work"' EXIT
     printf 'loopback: %s videos, %s bytes\n' "$videos" "$payload_bytes"
-    measure 1 0 zorvika-p4 zorvika-p1 wget
+    measure 1 0 ${TOOLS:-zorvika-p4 zorvika-p1 wget}
     ;;
   memory)
     prepare

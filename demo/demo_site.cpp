@@ -293,6 +293,7 @@ DemoSite::DemoSite(std::vector<SitePage> pages, const SiteOptions& options) : st
   });
   if (options.keepAlive) {
     state.server.set_keep_alive_max_count(1000);
+    state.server.set_tcp_nodelay(true);  // as a web server keeping connections does: no wait for the last small segment
     state.server.set_keep_alive_timeout(1);  // the shutdown waits this long for an idle connection
   } else {
     state.server.set_keep_alive_max_count(1);

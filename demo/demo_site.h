@@ -70,8 +70,9 @@ struct SiteOptions {
   // The host its listing pages name in their video addresses; empty: the
   // address it listens on (a client behind a relay may reach it by another).
   std::string advertisedAddress;
-  // Connections stay open for further requests, as on real sites. Off, each
-  // connection carries one request, so that no idle one holds up the shutdown.
+  // Connections stay open for further requests and send without delay
+  // (TCP_NODELAY), as on real sites. Off, each connection carries one request,
+  // so that no idle one holds up the shutdown.
   bool keepAlive = false;
 };
 

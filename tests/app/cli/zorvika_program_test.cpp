@@ -316,6 +316,23 @@ class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamIn
     }
     return arriving();
   }
+
+  // Sends the test's signal to `child`, which must then end within 2 s with
+  // 130, say "Stopped." and leave no file, whole or partial.
+  void ExpectStoppedBySignalLeavingNothing(ChildProcess& child) {
+    const auto signalled = std::chrono::steady_clock::now();
+    child.Signal(GetParam());
+    const int exitCode = child.Wait(std::chrono::seconds(5));
+    const auto stopTime = std::chrono::steady_clock::now() - signalled;
+
+    EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
+    EXPECT_LT(stopTime, std::chrono::seconds(2));
+    EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
+    EXPECT_EQ(child.Errors(), "Stopped.\n");
+    EXPECT_TRUE(PlainLines(child.Output()));
+    std::cout << "stopped " << std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()
+              << " ms after the signal\n";
+  }
 };
 
 TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) {
@@ -328,20 +345,9 @@ TEST_P(ZorvikaStopTest, SignalMidDownloadStopsWithinTwoSecondsAndLeavesNothing) 
   ChildProcess child(kProgram, arguments, logFolder);
   ASSERT_TRUE(WaitForBodies(site, {"/v/1/0"})) << child.Output() << child.Errors();
 
-  const auto signalled = std::chrono::steady_clock::now();
-  child.Signal(GetParam());
-  const int exitCode = child.Wait(std::chrono::seconds(5));
-  const auto stopTime = std::chrono::steady_clock::now() - signalled;
-
-  EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
-  EXPECT_LT(stopTime, std::chrono::seconds(2));
-  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
-  EXPECT_EQ(child.Errors(), "Stopped.\n");
-  EXPECT_TRUE(PlainLines(child.Output()));
+  ExpectStoppedBySignalLeavingNothing(child);
   EXPECT_TRUE(site.WaitUntilIdle(5000));
   for (const demo::RequestRecord& record : site.Requests()) EXPECT_NE(record.path, "/v/1/1");
-  std::cout << "stopped " << std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()
-            << " ms after the signal\n";
 }
 
 // The same while four videos come down at once: every transfer ends, none of
@@ -360,15 +366,7 @@ TEST_P(ZorvikaStopTest, SignalDuringParallelDownloadsStopsThemAllAndLeavesNothin
   ChildProcess child(kProgram, arguments, logFolder);
   ASSERT_TRUE(WaitForBodies(site, {"/v/1/0", "/v/1/1", "/v/1/2", "/v/1/3"})) << child.Output() << child.Errors();
 
-  const auto signalled = std::chrono::steady_clock::now();
-  child.Signal(GetParam());
-  const int exitCode = child.Wait(std::chrono::seconds(5));
-  const auto stopTime = std::chrono::steady_clock::now() - signalled;
-
-  EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
-  EXPECT_LT(stopTime, std::chrono::seconds(2));
-  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
-  EXPECT_EQ(child.Errors(), "Stopped.\n");
+  ExpectStoppedBySignalLeavingNothing(child);
   EXPECT_TRUE(site.WaitUntilIdle(5000));
   for (const demo::RequestRecord& record : site.Requests()) {
     EXPECT_NE(record.path, "/v/1/4");
