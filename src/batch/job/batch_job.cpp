@@ -73,13 +73,6 @@ JobCounts RunPage(std::int32_t page, const BatchContext& context, EventGate& eve
   return counts;
 }
 
-void Add(JobCounts& total, const JobCounts& more) {
-  total.savedRows += more.savedRows;
-  total.failedRows += more.failedRows;
-  total.failedPages += more.failedPages;
-  total.alreadySavedRows += more.alreadySavedRows;
-}
-
 }  // namespace
 
 void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer) {
@@ -95,7 +88,7 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
   JobCounts counts;
   // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
   for (std::int64_t page = range.first; page <= range.last && !events.Stopped(); ++page) {
-    Add(counts, RunPage(static_cast<std::int32_t>(page), context, events));
+    counts.Add(RunPage(static_cast<std::int32_t>(page), context, events));
   }
   events.Send([&](JobObserver& observer) { observer.JobEnded(counts); });
 }

@@ -1,5 +1,6 @@
-// What a batch job needs beyond the window's controls: where the site is, where
-// the videos go, how patiently a video is requested, and the token that stops it.
+// What a batch job needs beyond its page range: where the site is, where the
+// videos go, how patiently and how many at once they are requested, and the
+// token that stops it.
 #pragma once
 
 #include <chrono>

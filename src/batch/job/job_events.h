@@ -40,6 +40,23 @@ struct JobCounts {
   int failedRows = 0;        // the download or the save failed
   int failedPages = 0;       // listing pages that could not be read
   int alreadySavedRows = 0;  // rows whose file was there already
+
+  // Counts one row that ended with `outcome`.
+  void CountRow(RowOutcome outcome) {
+    switch (outcome) {
+      case RowOutcome::kSaved: ++savedRows; break;
+      case RowOutcome::kAlreadySaved: ++alreadySavedRows; break;
+      case RowOutcome::kDownloadFailed:
+      case RowOutcome::kSaveFailed: ++failedRows; break;
+    }
+  }
+  // Adds what `more` counted (another page's rows, say).
+  void Add(const JobCounts& more) {
+    savedRows += more.savedRows;
+    failedRows += more.failedRows;
+    failedPages += more.failedPages;
+    alreadySavedRows += more.alreadySavedRows;
+  }
 };
 
 // Receives one job's events, one at a time and in order: JobStarted (and

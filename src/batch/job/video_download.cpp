@@ -51,12 +51,7 @@ class RowResults {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
-      switch (outcome) {
-        case RowOutcome::kSaved: ++counts_.savedRows; break;
-        case RowOutcome::kAlreadySaved: ++counts_.alreadySavedRows; break;
-        case RowOutcome::kDownloadFailed:
-        case RowOutcome::kSaveFailed: ++counts_.failedRows; break;
-      }
+      counts_.CountRow(outcome);
     }
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, outcome); });
   }
