@@ -12,9 +12,11 @@
 namespace zorvika {
 
 // The pages of a job, from `first` to `last`; none when first is above last.
+// Open-ended: from `first` on, until a page lists no entry (`last` unused).
 struct PageRange {
   std::int32_t first = 0;
   std::int32_t last = 0;
+  bool openEnded = false;
 };
 
 // Runs one job on the calling thread. Reports JobStarted, then asks `pages`

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <stop_token>
 #include <vector>
@@ -35,6 +36,18 @@ struct BatchContext {
   int parallelTransfers = 1;
   // A row whose file exists already is not asked for again (RowOutcome::kAlreadySaved).
   bool skipExisting = false;
+  // A file of video addresses, one a line: a row whose address is in it is never
+  // requested again, and each saved row's address is appended. Empty: none.
+  std::filesystem::path downloadArchive;
+  // Once a page holds a row that was saved before the job began (by the rule of
+  // skipExisting or downloadArchive), no further page is requested.
+  bool breakOnExisting = false;
+  // Every request of the job, listings and videos, goes through this proxy
+  // ("http://host:port", with "user:password@" when given); empty: direct.
+  Text proxy;
+  // The job's body bytes, across all its transfers, stay within this many bytes
+  // a second; 0: no limit.
+  std::int64_t limitRateBytesPerSecond = 0;
   // Once it fires, the job ends at once: a running transfer is aborted, a pause
   // ends, nothing half-written stays and no further event is reported.
   std::stop_token stop;
