@@ -42,7 +42,7 @@ class OutcomeObserver : public zorvika::JobObserver {
   void PageListed(std::int32_t) override {}
   void RowStarted(const zorvika::RowId&) override {}
   void RowProgress(const zorvika::RowId&, std::int64_t, std::int64_t) override {}
-  void RowFinished(const zorvika::RowId&, zorvika::RowOutcome finished) override { outcome = finished; }
+  void RowFinished(const zorvika::RowId&, const zorvika::RowEnd& end) override { outcome = end.outcome; }
   void PageFinished(std::int32_t) override {}
   void JobEnded(const zorvika::JobCounts&) override {}
 

@@ -111,8 +111,9 @@ void TerminalReport::RowProgress(const RowId& row, std::int64_t received, std::i
   if (settings_.isTerminal && !settings_.quiet) DrawProgressLine();
 }
 
-void TerminalReport::RowFinished(const RowId& row, RowOutcome outcome) {
+void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
   std::erase_if(running_, [&](const Transfer& transfer) { return transfer.row == row; });
+  const RowOutcome outcome = end.outcome;
   const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
   if (settings_.quiet && !failed) return;
   const Row shown = RowShown(row);

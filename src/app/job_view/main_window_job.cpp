@@ -64,8 +64,8 @@ class MainWindowJobView final : public JobObserver {
   void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override {
     Window().SetCellProgress(kResultList, row.index, kStatusColumn, received, expected);
   }
-  void RowFinished(const RowId& row, RowOutcome outcome) override {
-    Window().SetCellText(kResultList, row.index, kStatusColumn, OutcomeStatus(outcome));
+  void RowFinished(const RowId& row, const RowEnd& end) override {
+    Window().SetCellText(kResultList, row.index, kStatusColumn, OutcomeStatus(end.outcome));
   }
   void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
   void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }

@@ -18,6 +18,16 @@ enum class RowOutcome {
   kAlreadySaved,    // its file was there already and was not asked for again
 };
 
+// How a row ended, and where its video is.
+struct RowEnd {
+  RowOutcome outcome = RowOutcome::kDownloadFailed;
+  // The video's file relative to the folder that holds 下载视频, as
+  // "下载视频/10/d-02.mp4"; empty for a row that has no file.
+  std::filesystem::path file{};
+  // The size of that file in bytes; 0 for a row that has no file.
+  std::uint64_t bytes = 0;
+};
+
 // Which row: the page it was listed on and its place there, from 0.
 struct RowId {
   std::int32_t page = 0;
@@ -90,8 +100,8 @@ class JobObserver {
   // unknown). Reported once as the row starts and then at most every 100 ms;
   // a new request of the same row starts again from 0.
   virtual void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) = 0;
-  // A row's download ended.
-  virtual void RowFinished(const RowId& row, RowOutcome outcome) = 0;
+  // A row's download ended: how, and for a saved or already saved row, its file.
+  virtual void RowFinished(const RowId& row, const RowEnd& end) = 0;
   // Every row of the page has its outcome.
   virtual void PageFinished(std::int32_t page) = 0;
   // The last page is done (also at once when the range holds no page).

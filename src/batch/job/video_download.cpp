@@ -41,19 +41,26 @@ struct RowVideo {
   std::filesystem::path fileName;
 };
 
+// How a row with a file ended: the file named relative to the folder that
+// holds 下载视频 (`outputFolder`), as the row's events show it.
+RowEnd EndWithFile(RowOutcome outcome, const std::filesystem::path& file, const std::filesystem::path& outputFolder,
+                   std::uint64_t bytes) {
+  return RowEnd{.outcome = outcome, .file = file.lexically_relative(outputFolder), .bytes = bytes};
+}
+
 // What the page's rows came to, counted as each row ends, whichever thread
 // ends it; each outcome is reported as it is counted.
 class RowResults {
  public:
   explicit RowResults(EventGate& events) : events_(events) {}
 
-  void Finish(const RowId& row, RowOutcome outcome) {
+  void Finish(const RowId& row, const RowEnd& end) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
-      counts_.CountRow(outcome);
+      counts_.CountRow(end.outcome);
     }
-    events_.Send([&](JobObserver& observer) { observer.RowFinished(row, outcome); });
+    events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
   }
 
   JobCounts counts() {
@@ -121,19 +128,24 @@ void DownloadVideo(const RowVideo& video, PageDownload& page) {
     return true;
   });
   if (failure) {
-    page.results.Finish(video.id, *failure);
+    page.results.Finish(video.id, RowEnd{.outcome = *failure});
     return;
   }
   RowResults& results = page.results;
-  page.committer.Commit(sink.TakeFile(), video.pageFolder / video.fileName, [&results, row = video.id](bool committed) {
-    results.Finish(row, committed ? RowOutcome::kSaved : RowOutcome::kSaveFailed);
-  });
+  const std::filesystem::path target = video.pageFolder / video.fileName;
+  page.committer.Commit(sink.TakeFile(), target,
+                        [&results, row = video.id, saved = EndWithFile(RowOutcome::kSaved, target,
+                                                                       page.context.programDirectory, sink.size())](
+                            bool committed) { results.Finish(row, committed ? saved : RowEnd{RowOutcome::kSaveFailed}); });
 }
 
 void DownloadRow(const RowVideo& video, PageDownload& page) {
   std::error_code error;
-  if (page.context.skipExisting && std::filesystem::is_regular_file(video.pageFolder / video.fileName, error)) {
-    page.results.Finish(video.id, RowOutcome::kAlreadySaved);
+  const std::filesystem::path file = video.pageFolder / video.fileName;
+  if (page.context.skipExisting && std::filesystem::is_regular_file(file, error)) {
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    page.results.Finish(video.id, EndWithFile(RowOutcome::kAlreadySaved, file, page.context.programDirectory,
+                                              error ? 0 : static_cast<std::uint64_t>(bytes)));
     return;
   }
   page.events.Send([&](JobObserver& observer) { observer.RowStarted(video.id); });

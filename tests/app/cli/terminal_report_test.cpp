@@ -39,7 +39,7 @@ ListedRow Row(int index, const Text& title) {
 void Download(TerminalReport& report, const RowId& row, RowOutcome outcome) {
   report.RowStarted(row);
   report.RowProgress(row, 102400, 204800);
-  report.RowFinished(row, outcome);
+  report.RowFinished(row, RowEnd{.outcome = outcome});
 }
 
 // A page with a saved and a failed row, then a page that could not be read.
@@ -98,7 +98,7 @@ TEST(TerminalReportTest, SeveralRunningRowsShareOneLineWithTheirSum) {
   EXPECT_NE(out.find(both), std::string::npos) << out;
   EXPECT_EQ(out.find('\n'), std::string::npos) << out;
 
-  printed.report.RowFinished(RowId{1, 0}, RowOutcome::kSaved);
+  printed.report.RowFinished(RowId{1, 0}, RowEnd{.outcome = RowOutcome::kSaved});
   out = printed.out.str();
   // The finished row's line replaces the progress line, which is drawn again
   // below it for the row still running.
@@ -110,7 +110,7 @@ TEST(TerminalReportTest, ARowAlreadySavedIsShownButIsNoFailure) {
   for (const bool quiet : {false, true}) {
     Printed printed({.isTerminal = false, .quiet = quiet});
     printed.report.RowListed(Row(0, "cat"));
-    printed.report.RowFinished(RowId{1, 0}, RowOutcome::kAlreadySaved);
+    printed.report.RowFinished(RowId{1, 0}, RowEnd{.outcome = RowOutcome::kAlreadySaved});
     EXPECT_EQ(printed.out.str(), quiet ? "" : U8(u8"  1  cat  已存在\n"));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ std::string Row(const RowId& row) { return std::to_string(row.page) + "/" + std:
 class RecordingObserver : public JobObserver {
  public:
   std::vector<std::string> events;
+  // How each row ended, by its "page/index".
+  std::map<std::string, RowEnd> ends;
   JobCounts counts;
   std::function<void()> onEvent;
 
@@ -54,8 +57,9 @@ class RecordingObserver : public JobObserver {
     const std::string line = "row " + Row(row) + " progress";
     if (events.empty() || events.back() != line) Add(line);
   }
-  void RowFinished(const RowId& row, RowOutcome outcome) override {
-    Add("row " + Row(row) + " " + OutcomeName(outcome));
+  void RowFinished(const RowId& row, const RowEnd& end) override {
+    ends[Row(row)] = end;
+    Add("row " + Row(row) + " " + OutcomeName(end.outcome));
   }
   void PageFinished(std::int32_t page) override { Add("page " + std::to_string(page) + " finished"); }
   void JobEnded(const JobCounts& ended) override {
@@ -121,6 +125,12 @@ TEST_F(BatchTest, TheJobReportsEachStepInOrderAndCountsWhatItDid) {
   EXPECT_EQ(observer.counts.savedRows, 2);
   EXPECT_EQ(observer.counts.failedRows, 1);
   EXPECT_EQ(observer.counts.failedPages, 1);
+  // A saved row names its file below the output folder and its size; a failed row has none.
+  EXPECT_EQ(observer.ends["1/0"].file, Utf8Path(kVideoFolderUtf8) / "1" / "a.mp4");
+  EXPECT_EQ(observer.ends["1/0"].bytes, 200000u);
+  EXPECT_EQ(observer.ends["3/0"].file, Utf8Path(kVideoFolderUtf8) / "3" / "c.mp4");
+  EXPECT_TRUE(observer.ends["1/1"].file.empty());
+  EXPECT_EQ(observer.ends["1/1"].bytes, 0u);
 }
 
 TEST_F(BatchTest, AnEmptyRangeStartsAndEndsWithoutAPage) {

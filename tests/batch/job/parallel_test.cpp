@@ -26,10 +26,10 @@ class OverlapObserver : public JobObserver {
   void PageListed(std::int32_t) override {}
   void RowStarted(const RowId&) override { mostAtOnce = std::max(mostAtOnce, ++running); }
   void RowProgress(const RowId&, std::int64_t, std::int64_t) override {}
-  void RowFinished(const RowId& row, RowOutcome outcome) override {
+  void RowFinished(const RowId& row, const RowEnd& end) override {
     --running;
     finished.push_back(row.index);
-    EXPECT_EQ(outcome, RowOutcome::kSaved) << row.index;
+    EXPECT_EQ(end.outcome, RowOutcome::kSaved) << row.index;
   }
   void PageFinished(std::int32_t) override { rowsWhenThePageFinished = static_cast<int>(finished.size()); }
   void JobEnded(const JobCounts& counts) override { saved = counts.savedRows; }
