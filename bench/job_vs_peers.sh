@@ -12,7 +12,8 @@
 # aria2c-j1, aria2c-j5, curl-loop); the last one named is the reference.
 #
 # The job: 5 listing pages of 20 videos of 2 to 8 MB (465 MB) served by
-# zorvika-bench-site with connections kept open. ROUNDS (default 5) rounds.
+# zorvika-bench-site with connections kept open (LAYOUT=20x5: 20 pages of 5).
+# ROUNDS (default 5) rounds.
 # Installs what it needs (wget, aria2, curl, GNU time) and builds the release
 # preset's zorvika and zorvika-bench-site.
 set -euo pipefail
@@ -23,11 +24,16 @@ zorvika=build/release/src/app/zorvika
 site_program=build/release/bench/zorvika-bench-site
 port=8000
 
-# The payload: the sizes of one page's 20 videos (MB of 10^6 bytes) and pages.
-page_sizes="2.1,7.9,3.4,5.6,2.8,6.9,4.2,5.1,3.7,4.8,2.1,7.9,3.4,5.6,2.8,6.9,4.2,5.1,3.7,4.8"
-pages=5
-videos=$((pages * 20))
-payload_bytes=$((pages * 93000000))
+# The payload: the sizes of one page's videos (MB of 10^6 bytes) and pages.
+# LAYOUT=5x20 (default): 5 pages of 20 videos; LAYOUT=20x5: the same 465 MB
+# on 20 pages of 5 videos, where every page boundary counts four times as often.
+case ${LAYOUT:-5x20} in
+  5x20) pages=5 page_sizes="2.1,7.9,3.4,5.6,2.8,6.9,4.2,5.1,3.7,4.8,2.1,7.9,3.4,5.6,2.8,6.9,4.2,5.1,3.7,4.8" ;;
+  20x5) pages=20 page_sizes="2.1,7.9,3.4,5.6,4.25" ;;
+  *) echo "LAYOUT is 5x20 or 20x5" >&2; exit 2 ;;
+esac
+videos=$((pages * $(echo "$page_sizes" | tr ',' '\n' | wc -l)))
+payload_bytes=$(echo "$page_sizes" | tr ',' '\n' | awk -v pages="$pages" '{ s += int($1 * 1000000) } END { printf "%d", s * pages }')
 
 prepare() {
   source scripts/lib/packages.sh
@@ -116,7 +122,7 @@ case $mode in
     prepare
     work=$(mktemp -d /tmp/zorvika-bench.XXXXXX)
     trap 'rm -rf "$work"' EXIT
-    ../shared/tools/slow-link/slow-link "$rtt" "$rate" "$port" -- env ROUNDS="$rounds" WORK="$work" TOOLS="${TOOLS:-}" \
+    ../shared/tools/slow-link/slow-link "$rtt" "$rate" "$port" -- env ROUNDS="$rounds" WORK="$work" TOOLS="${TOOLS:-}" LAYOUT="${LAYOUT:-5x20}" \
       bash "$0" inside-slow-link "$rtt" "$rate"
     ;;
   inside-slow-link)

@@ -190,6 +190,7 @@ int RunCommandLine(int argc, char** argv) {
   context.stop = stop.get_token();
   context.parallelTransfers = options.parallel;
   context.skipExisting = options.skipExisting;
+  context.overlapPages = true;  // the next listing is read while a page's last videos come down
 
   TerminalSettings settings;
   settings.isTerminal = OutputIsTerminal();

@@ -80,15 +80,13 @@ void TerminalReport::VideosBelowUserFolder(const std::filesystem::path& folder) 
 }
 
 void TerminalReport::PageStarted(std::int32_t page) {
-  rows_.clear();
   if (!settings_.quiet) PrintLog(PageStartedMessage(page));
 }
 
 void TerminalReport::PageUnreadable(std::int32_t page) { PrintLog(PageUnreadableMessage(page)); }
 
 void TerminalReport::RowListed(const ListedRow& row) {
-  if (row.id.index >= static_cast<int>(rows_.size())) rows_.resize(static_cast<std::size_t>(row.id.index) + 1);
-  rows_[static_cast<std::size_t>(row.id.index)] = Row{ToText(row.number), row.title};
+  rows_[{row.id.page, row.id.index}] = Row{ToText(row.number), row.title};
 }
 
 void TerminalReport::PageListed(std::int32_t page) {
@@ -122,6 +120,7 @@ void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
 }
 
 void TerminalReport::PageFinished(std::int32_t page) {
+  std::erase_if(rows_, [page](const auto& listed) { return listed.first.first == page; });
   if (!settings_.quiet) PrintLog(PageFinishedMessage(page));
 }
 
@@ -137,8 +136,8 @@ void TerminalReport::ClearProgressLine() {
 }
 
 TerminalReport::Row TerminalReport::RowShown(const RowId& row) const {
-  const bool listed = row.index >= 0 && row.index < static_cast<int>(rows_.size());
-  return listed ? rows_[static_cast<std::size_t>(row.index)] : Row{};
+  const auto listed = rows_.find({row.page, row.index});
+  return listed != rows_.end() ? listed->second : Row{};
 }
 
 void TerminalReport::DrawProgressLine() {

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/job/job_events.h"
@@ -77,7 +79,9 @@ class TerminalReport : public JobObserver {
 
   std::ostream& out_;
   TerminalSettings settings_;
-  std::vector<Row> rows_;  // the rows of the page that runs, by index
+  // The listed rows of the pages that run, by page and index (a page's next
+  // listing may come while its last rows still run).
+  std::map<std::pair<std::int32_t, int>, Row> rows_;
   std::vector<Transfer> running_;  // in the order the rows started
   bool progressShown_ = false;
   JobCounts counts_;

@@ -56,21 +56,34 @@ std::vector<ListedRow> ListRows(std::int32_t page, const Bytes& body, EventGate&
   return rows;
 }
 
-// One pass of the page loop: what became of the page's rows, or one failed
-// page when its listing could not be read.
-JobCounts RunPage(std::int32_t page, const BatchContext& context, EventGate& events) {
+// How a page's listing went.
+enum class PageListing { kQueued, kUnreadable };
+
+// One pass of the page loop: the page's listing read and its rows queued for
+// the job's transfers, which report the page finished once its rows ended.
+PageListing RunPage(std::int32_t page, const BatchContext& context, EventGate& events, JobDownloads& downloads) {
   events.Send([&](JobObserver& observer) { observer.PageStarted(page); });
   const std::optional<Bytes> body = FetchListing(page, context);
   if (!body) {
     events.Send([&](JobObserver& observer) { observer.PageUnreadable(page); });
-    return JobCounts{.failedPages = 1};
+    return PageListing::kUnreadable;
   }
   const std::vector<ListedRow> rows = ListRows(page, *body, events);
-  if (events.Stopped()) return JobCounts{};
+  if (events.Stopped()) return PageListing::kQueued;
   events.Send([&](JobObserver& observer) { observer.PageListed(page); });
-  const JobCounts counts = DownloadRows(page, rows, context, events);
-  events.Send([&](JobObserver& observer) { observer.PageFinished(page); });
-  return counts;
+  downloads.QueuePage(page, rows);
+  return PageListing::kQueued;
+}
+
+// Waits until the next page's listing is wanted: with overlapping pages as
+// soon as a transfer is about to be free, otherwise once the pages before it
+// are finished.
+void WaitForTheNextPage(const BatchContext& context, JobDownloads& downloads) {
+  if (context.overlapPages) {
+    downloads.WaitForFreeTransfer();
+  } else {
+    downloads.WaitUntilDone();
+  }
 }
 
 }  // namespace
@@ -85,11 +98,19 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
   if (events.Stopped()) return;
   const PageRange range = pages();
 
-  JobCounts counts;
+  JobDownloads downloads(context, events);
+  int failedPages = 0;
   // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
   for (std::int64_t page = range.first; page <= range.last && !events.Stopped(); ++page) {
-    counts.Add(RunPage(static_cast<std::int32_t>(page), context, events));
+    WaitForTheNextPage(context, downloads);
+    if (events.Stopped()) break;
+    if (RunPage(static_cast<std::int32_t>(page), context, events, downloads) == PageListing::kUnreadable) {
+      ++failedPages;
+    }
   }
+  downloads.WaitUntilDone();
+  JobCounts counts = downloads.counts();
+  counts.failedPages = failedPages;
   events.Send([&](JobObserver& observer) { observer.JobEnded(counts); });
 }
 

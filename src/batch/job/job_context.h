@@ -34,6 +34,10 @@ struct BatchContext {
   TransferLimits limits;
   // How many videos of a page come down at once (1 to kMaxParallelTransfers).
   int parallelTransfers = 1;
+  // Whether the next page's listing is read, and its rows start, while the last
+  // rows of a page still come down, so that no transfer idles at a page
+  // boundary. Off: each page starts once the page before it is finished.
+  bool overlapPages = false;
   // A row whose file exists already is not asked for again (RowOutcome::kAlreadySaved).
   bool skipExisting = false;
   // A file of video addresses, one a line: a row whose address is in it is never

@@ -1,4 +1,4 @@
-// DownloadRows: the rows of a page, up to context.parallelTransfers at once,
+// JobDownloads: the rows of a job's pages, up to context.parallelTransfers at once,
 // each video requested a bounded number of times, going on where a cut
 // transfer stopped when the server allows it, written into a temporary file of
 // its page folder as it arrives, and given its name by the committer while the
@@ -6,13 +6,13 @@
 #include "batch/job/video_download.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "batch/files/page_file_names.h"
@@ -20,6 +20,7 @@
 #include "batch/files/video_file_name.h"
 #include "batch/job/file_committer.h"
 #include "batch/job/retry.h"
+#include "batch/job/transfer_pool.h"
 #include "batch/job/video_file_sink.h"
 #include "core/text_ops.h"
 #include "web/fetch.h"
@@ -48,19 +49,36 @@ RowEnd EndWithFile(RowOutcome outcome, const std::filesystem::path& file, const 
   return RowEnd{.outcome = outcome, .file = file.lexically_relative(outputFolder), .bytes = bytes};
 }
 
-// What the page's rows came to, counted as each row ends, whichever thread
-// ends it; each outcome is reported as it is counted.
+// What the job's rows came to, counted as each row ends, whichever thread
+// ends it; each outcome is reported as it is counted, and a page's
+// PageFinished as its last row ends.
 class RowResults {
  public:
   explicit RowResults(EventGate& events) : events_(events) {}
 
+  // A page with `rows` rows is about to be queued; one without rows is finished at once.
+  void AddPage(std::int32_t page, std::size_t rows) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (rows > 0) {
+        unfinishedRows_[page] = rows;
+        return;
+      }
+    }
+    events_.Send([&](JobObserver& observer) { observer.PageFinished(page); });
+  }
+
   void Finish(const RowId& row, const RowEnd& end) {
+    bool pageFinished = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
       counts_.CountRow(end.outcome);
+      pageFinished = --unfinishedRows_[row.page] == 0;
+      if (pageFinished) unfinishedRows_.erase(row.page);
     }
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
+    if (pageFinished) events_.Send([&](JobObserver& observer) { observer.PageFinished(row.page); });
   }
 
   JobCounts counts() {
@@ -72,6 +90,7 @@ class RowResults {
   EventGate& events_;
   std::mutex mutex_;
   JobCounts counts_;
+  std::map<std::int32_t, std::size_t> unfinishedRows_;  // by page
 };
 
 // Reports the row's progress: nothing received yet at once, then what the
@@ -95,8 +114,8 @@ bool TakenAsVideo(const FetchResponse& response, const VideoFileSink& sink) {
   return Succeeded(response) && sink.size() >= kMinVideoBytes && sink.HoldsTheWholeLength();
 }
 
-// The downloads of one page, shared by its transfers.
-struct PageDownload {
+// What every transfer of the job shares.
+struct SharedDownload {
   const BatchContext& context;
   EventGate& events;
   RowResults& results;
@@ -106,7 +125,7 @@ struct PageDownload {
 // Requests the row's video until it is whole, within the job's bound on
 // requests, then hands its file to the committer, which reports the row once
 // the file has its name. Other outcomes are reported here.
-void DownloadVideo(const RowVideo& video, PageDownload& page) {
+void DownloadVideo(const RowVideo& video, SharedDownload& page) {
   VideoFileSink sink(video.pageFolder);
   FetchRequest request;
   request.url = video.address;
@@ -139,7 +158,7 @@ void DownloadVideo(const RowVideo& video, PageDownload& page) {
                             bool committed) { results.Finish(row, committed ? saved : RowEnd{RowOutcome::kSaveFailed}); });
 }
 
-void DownloadRow(const RowVideo& video, PageDownload& page) {
+void DownloadRow(const RowVideo& video, SharedDownload& page) {
   std::error_code error;
   const std::filesystem::path file = video.pageFolder / video.fileName;
   if (page.context.skipExisting && std::filesystem::is_regular_file(file, error)) {
@@ -152,42 +171,64 @@ void DownloadRow(const RowVideo& video, PageDownload& page) {
   DownloadVideo(video, page);
 }
 
+// The size of the committer's queue: a couple of finished files beyond one
+// per transfer, so that a transfer waits for the disk only when the disk
+// falls behind for long.
+std::size_t CommitterRoom(const BatchContext& context) { return TransferCount(context) + 2; }
+
 }  // namespace
 
-JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events) {
+std::size_t TransferCount(const BatchContext& context) {
+  return static_cast<std::size_t>(std::clamp(context.parallelTransfers, 1, kMaxParallelTransfers));
+}
+
+struct JobDownloads::State {
+  State(const BatchContext& context, EventGate& events)
+      : results(events), committer(CommitterRoom(context)), shared{context, events, results, committer},
+        transfers(TransferCount(context)) {}
+
+  RowResults results;
+  FileCommitter committer;
+  SharedDownload shared;
+  TransferPool transfers;  // last: its threads end before what they use goes
+};
+
+JobDownloads::JobDownloads(const BatchContext& context, EventGate& events)
+    : state_(std::make_unique<State>(context, events)) {}
+
+JobDownloads::~JobDownloads() { WaitUntilDone(); }
+
+void JobDownloads::QueuePage(std::int32_t page, const std::vector<ListedRow>& rows) {
+  const BatchContext& context = state_->shared.context;
   const std::filesystem::path pageFolder = PageFolder(context.programDirectory, ToText(page));
   RemoveStaleTemporaryFiles(pageFolder);
+  state_->results.AddPage(page, rows.size());
   // Names are given in row order before any transfer starts, so that a row
   // gets the same file whichever transfer ends first.
   PageFileNames names;
-  std::vector<RowVideo> videos;
   for (const ListedRow& row : rows) {
     const std::filesystem::path fileName = PathFromUtf8(names.NameFor(row.title, ToText(row.number)));
-    videos.push_back(RowVideo{row.id, row.address, pageFolder, fileName});
+    state_->transfers.Queue([this, video = RowVideo{row.id, row.address, pageFolder, fileName}] {
+      if (!state_->shared.events.Stopped()) DownloadRow(video, state_->shared);
+    });
   }
+}
 
-  const std::size_t transfers =
-      static_cast<std::size_t>(std::clamp(context.parallelTransfers, 1, kMaxParallelTransfers));
-  RowResults results(events);
-  {
-    // Room for a couple of finished files beyond one per transfer, so that a
-    // transfer waits for the disk only when the disk falls behind for long.
-    FileCommitter committer(transfers + 2);
-    PageDownload download{context, events, results, committer};
-    std::atomic<std::size_t> next{0};
-    const auto transfer = [&] {
-      for (std::size_t index = next++; index < videos.size() && !events.Stopped(); index = next++) {
-        DownloadRow(videos[index], download);
-      }
-    };
-    std::vector<std::thread> others;
-    for (std::size_t more = 1; more < std::min(transfers, videos.size()); ++more) others.emplace_back(transfer);
-    transfer();
-    for (std::thread& other : others) other.join();
-    committer.WaitUntilIdle();
-  }
-  return results.counts();
+void JobDownloads::WaitForFreeTransfer() { state_->transfers.WaitUntilFewerWaitingThan(state_->transfers.transfers()); }
+
+void JobDownloads::WaitUntilDone() {
+  state_->transfers.WaitUntilIdle();
+  state_->committer.WaitUntilIdle();
+}
+
+JobCounts JobDownloads::counts() { return state_->results.counts(); }
+
+JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
+                       EventGate& events) {
+  JobDownloads downloads(context, events);
+  downloads.QueuePage(page, rows);
+  downloads.WaitUntilDone();
+  return downloads.counts();
 }
 
 }  // namespace zorvika

@@ -65,6 +65,34 @@ TEST(TerminalReportTest, NotATerminalGetsWholeUtf8LinesOnly) {
   EXPECT_EQ(printed.report.counts().failedPages, 1);
 }
 
+// The next page's listing may come while the last row of a page still runs:
+// each row keeps the title of its own page, and a page's rows are forgotten
+// only once that page is finished.
+TEST(TerminalReportTest, RowsOfTwoRunningPagesKeepTheirOwnTitles) {
+  Printed printed({.isTerminal = false});
+  printed.report.PageStarted(1);
+  printed.report.RowListed(Row(0, "cat"));
+  printed.report.PageListed(1);
+  printed.report.RowStarted(RowId{1, 0});
+  printed.report.PageStarted(2);
+  ListedRow dog = Row(0, "dog");
+  dog.id.page = 2;
+  printed.report.RowListed(dog);
+  printed.report.PageListed(2);
+  Download(printed.report, RowId{2, 0}, RowOutcome::kSaved);
+  printed.report.RowFinished(RowId{1, 0}, RowEnd{.outcome = RowOutcome::kSaved});
+  printed.report.PageFinished(1);
+  printed.report.PageFinished(2);
+  EXPECT_EQ(WithoutStamps(printed.out.str()), U8(u8"HH:MM:SS 第1开始处理\n"
+                                                 u8"HH:MM:SS 第1页处理完，下载中\n"
+                                                 u8"HH:MM:SS 第2开始处理\n"
+                                                 u8"HH:MM:SS 第2页处理完，下载中\n"
+                                                 u8"  1  dog  下载完\n"
+                                                 u8"  1  cat  下载完\n"
+                                                 u8"HH:MM:SS 第1页下载完\n"
+                                                 u8"HH:MM:SS 第2页下载完\n"));
+}
+
 TEST(TerminalReportTest, QuietPrintsOnlyTheFailures) {
   for (const bool isTerminal : {false, true}) {
     Printed printed({.isTerminal = isTerminal, .quiet = true});

@@ -15,30 +15,47 @@
 namespace zorvika::batchtest {
 namespace {
 
-// Counts the rows begun and not yet ended, and notes when the page ended.
+// Counts the rows begun and not yet ended, notes when the page ended, and
+// writes down the page and row events in order ("page 1 started", "row 1/0 ended").
 class OverlapObserver : public JobObserver {
  public:
   void JobStarted() override {}
   void VideosBelowUserFolder(const std::filesystem::path&) override {}
-  void PageStarted(std::int32_t) override {}
+  void PageStarted(std::int32_t page) override { events.push_back("page " + std::to_string(page) + " started"); }
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const ListedRow&) override {}
-  void PageListed(std::int32_t) override {}
-  void RowStarted(const RowId&) override { mostAtOnce = std::max(mostAtOnce, ++running); }
+  void PageListed(std::int32_t page) override { events.push_back("page " + std::to_string(page) + " listed"); }
+  void RowStarted(const RowId& row) override {
+    mostAtOnce = std::max(mostAtOnce, ++running);
+    events.push_back("row " + Row(row) + " started");
+  }
   void RowProgress(const RowId&, std::int64_t, std::int64_t) override {}
   void RowFinished(const RowId& row, const RowEnd& end) override {
     --running;
     finished.push_back(row.index);
+    events.push_back("row " + Row(row) + " ended");
     EXPECT_EQ(end.outcome, RowOutcome::kSaved) << row.index;
   }
-  void PageFinished(std::int32_t) override { rowsWhenThePageFinished = static_cast<int>(finished.size()); }
+  void PageFinished(std::int32_t page) override {
+    rowsWhenThePageFinished = static_cast<int>(finished.size());
+    events.push_back("page " + std::to_string(page) + " finished");
+  }
   void JobEnded(const JobCounts& counts) override { saved = counts.savedRows; }
+
+  // Where `event` stands among the events; events.size() when it is not there.
+  std::size_t PlaceOf(const std::string& event) const {
+    return static_cast<std::size_t>(std::find(events.begin(), events.end(), event) - events.begin());
+  }
 
   int running = 0;
   int mostAtOnce = 0;
   std::vector<int> finished;
   int rowsWhenThePageFinished = -1;
   int saved = 0;
+  std::vector<std::string> events;
+
+ private:
+  static std::string Row(const RowId& row) { return std::to_string(row.page) + "/" + std::to_string(row.index); }
 };
 
 TEST_F(BatchTest, ParallelTransfersOverlapAndEveryRowEndsBeforeItsPage) {
@@ -84,6 +101,54 @@ TEST_F(BatchTest, EachTransferKeepsItsConnectionFromOneVideoToTheNext) {
     if (record.path.starts_with("/v/")) connections.insert(record.clientPort);
   }
   EXPECT_LE(connections.size(), 3u);
+}
+
+// Pages of two rows each under four transfers: with overlapping pages the
+// next listing is read while a page's rows still come down and its rows take
+// the free transfers at once, so four rows run at once; without, a page
+// starts only once the one before it is finished. Either way each page's
+// events keep their order.
+TEST_F(BatchTest, OverlappingPagesKeepEveryTransferBusyAndEachPageInOrder) {
+  std::vector<demo::SitePage> pages;
+  for (int page = 1; page <= 3; ++page) {
+    demo::SitePage listed{.number = page, .videos = {}};
+    for (int i = 0; i < 2; ++i) {
+      demo::SiteVideo video = Video("p" + std::to_string(page) + "v" + std::to_string(i), 300000);
+      video.bytesPerSecond = 1000000;
+      listed.videos.push_back(video);
+    }
+    pages.push_back(listed);
+  }
+  for (const bool overlap : {true, false}) {
+    SCOPED_TRACE(overlap ? "overlapping pages" : "one page after the other");
+    std::filesystem::remove_all(programDirectory);
+    demo::DemoSite site(pages);
+    BatchContext context = Context(site);
+    context.parallelTransfers = 4;
+    context.overlapPages = overlap;
+    OverlapObserver observer;
+    zorvika::RunJob(context, [] { return PageRange{1, 3}; }, observer);
+
+    EXPECT_EQ(observer.saved, 6);
+    if (overlap) {
+      EXPECT_GE(observer.mostAtOnce, 4);
+      EXPECT_LT(observer.PlaceOf("page 2 started"), observer.PlaceOf("page 1 finished"));
+    } else {
+      EXPECT_LE(observer.mostAtOnce, 2);
+      EXPECT_GT(observer.PlaceOf("page 2 started"), observer.PlaceOf("page 1 finished"));
+    }
+    for (int page = 1; page <= 3; ++page) {
+      const std::string p = std::to_string(page);
+      EXPECT_LT(observer.PlaceOf("page " + p + " started"), observer.PlaceOf("page " + p + " listed"));
+      for (const std::string& row : {p + "/0", p + "/1"}) {
+        EXPECT_LT(observer.PlaceOf("page " + p + " listed"), observer.PlaceOf("row " + row + " started"));
+        EXPECT_LT(observer.PlaceOf("row " + row + " started"), observer.PlaceOf("row " + row + " ended"));
+        EXPECT_LT(observer.PlaceOf("row " + row + " ended"), observer.PlaceOf("page " + p + " finished"));
+      }
+      EXPECT_LT(observer.PlaceOf("page " + p + " finished"), observer.events.size());
+      EXPECT_TRUE(HoldsVideo(PageFolder(p) / ("p" + p + "v1.mp4"), page, 1, 300000));
+    }
+  }
 }
 
 }  // namespace
