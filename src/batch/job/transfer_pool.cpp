@@ -20,10 +20,10 @@ TransferPool::~TransferPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void TransferPool::Queue(std::function<void()> work) {
+void TransferPool::Queue(std::vector<std::function<void()>> works) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(std::move(work));
+    for (std::function<void()>& work : works) waiting_.push_back(std::move(work));
   }
   changed_.notify_all();
 }

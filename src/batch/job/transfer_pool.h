@@ -22,9 +22,10 @@ class TransferPool {
   TransferPool(const TransferPool&) = delete;
   TransferPool& operator=(const TransferPool&) = delete;
 
-  // Queues one piece of work; the first free transfer runs it.
-  // pool.Queue([&] { DownloadRow(row); });
-  void Queue(std::function<void()> work);
+  // Queues pieces of work, in order, at once; the free transfers run them,
+  // all woken together.
+  // pool.Queue({[&] { DownloadRow(first); }, [&] { DownloadRow(second); }});
+  void Queue(std::vector<std::function<void()>> works);
 
   // Returns once fewer than `count` queued pieces wait for a transfer.
   // pool.WaitUntilFewerWaitingThan(4);  // a slot frees soon: time to list the next page

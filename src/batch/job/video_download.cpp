@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -206,12 +207,14 @@ void JobDownloads::QueuePage(std::int32_t page, const std::vector<ListedRow>& ro
   // Names are given in row order before any transfer starts, so that a row
   // gets the same file whichever transfer ends first.
   PageFileNames names;
+  std::vector<std::function<void()>> downloads;
   for (const ListedRow& row : rows) {
     const std::filesystem::path fileName = PathFromUtf8(names.NameFor(row.title, ToText(row.number)));
-    state_->transfers.Queue([this, video = RowVideo{row.id, row.address, pageFolder, fileName}] {
+    downloads.push_back([this, video = RowVideo{row.id, row.address, pageFolder, fileName}] {
       if (!state_->shared.events.Stopped()) DownloadRow(video, state_->shared);
     });
   }
+  state_->transfers.Queue(std::move(downloads));
 }
 
 void JobDownloads::WaitForFreeTransfer() { state_->transfers.WaitUntilFewerWaitingThan(state_->transfers.transfers()); }
