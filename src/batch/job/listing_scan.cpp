@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <utility>
 
 #include "core/text_walk.h"
 
@@ -96,7 +95,6 @@ class MarkerWalk {
     // A character start of the walk from the first byte at or before `from`: the
     // marker before it, or the first byte.
     std::size_t knownStart = next > 0 ? found_[next - 1] : 0;
-    if (knownStart > from) knownStart = 0;
     if (!IsCharStart(page_, knownStart, from)) return other_.From(from);  // a walk of its own
     return next < found_.size() ? found_[next] : kNotFound;
   }
