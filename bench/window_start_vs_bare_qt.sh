@@ -7,10 +7,12 @@
 #
 #   bench/window_start_vs_bare_qt.sh
 #
-# Builds the release preset's zorvika and bench_bare_qt_window. Needs Xvfb and
-# xev (x11-utils).
+# Installs what it needs (Xvfb, xev and xprop, bc) and builds the release
+# preset's zorvika and bench_bare_qt_window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages xvfb x11-utils bc
 rounds=${ROUNDS:-9}
 zorvika=build/release/src/app/zorvika
 bare=build/release/bench/bench_bare_qt_window
