@@ -1,9 +1,11 @@
 // Character-wise walking over code page 936 bytes, shared by the text operations
-// of src/core (not part of the interface other subsystems use). Offsets here
+// of src/core and by scanners that search one large text many times over
+// (batch/job/listing_scan.cpp) and so work with offsets directly. Offsets here
 // count from 0; the public operations turn them into 1-based positions.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace zorvika::text_walk {
@@ -35,5 +37,23 @@ bool IsCharStart(std::string_view bytes, std::size_t& knownStart, std::size_t of
 // FindCharWise("abcabc", 2, 6, "bc", false) == 4.
 std::size_t FindCharWise(std::string_view bytes, std::size_t from, std::size_t regionEnd, std::string_view needle,
                          bool ignoreCase);
+
+// A needle made ready once for many searches: the byte that candidates are found
+// by is chosen up front. `bytes` must outlive it and must not be empty.
+// Example: Needle title = PrepareNeedle("data-text=\"", true);
+struct Needle {
+  std::string_view bytes;
+  bool ignoreCase = false;
+  std::size_t anchor = 0;       // the offset in `bytes` of the byte candidates are found by
+  bool anchorIsLetter = false;  // whether that byte is a letter found in either case
+  char anchorByte = 0;          // that byte (lower-case for a letter)
+  bool wordWise = false;        // a needle of 8 to 16 bytes, compared as two words:
+  std::uint64_t head = 0;       //   its first eight bytes (folded when ignoring case)
+  std::uint64_t tail = 0;       //   and its last eight
+};
+Needle PrepareNeedle(std::string_view needle, bool ignoreCase);
+
+// FindCharWise with a prepared needle: the same answers.
+std::size_t FindCharWise(std::string_view bytes, std::size_t from, std::size_t regionEnd, const Needle& needle);
 
 }  // namespace zorvika::text_walk

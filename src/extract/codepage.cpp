@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include "core/memory_advice.h"
 #include "extract/codepage_backend.h"
 
 namespace zorvika {
@@ -79,6 +82,139 @@ std::unique_ptr<Cp936Tables> BuildCp936Tables() {
 const Cp936Tables& Tables() {
   static const Cp936Tables* const tables = BuildCp936Tables().release();
   return *tables;
+}
+
+// Writes the code page form `form` (formOfUnit of some unit) at `out`, "?" when
+// it is 0; returns the end of what it wrote (one or two bytes).
+inline char* PutForm(std::uint16_t form, char* out) {
+  if (form >= 0x100) {
+    out[0] = static_cast<char>(form >> 8);
+    out[1] = static_cast<char>(form & 0xFF);
+    return out + 2;
+  }
+  *out = form == 0 ? kQuestionMark : static_cast<char>(form);
+  return out + 1;
+}
+
+std::uint64_t Load8(const unsigned char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+
+// Whether the three bytes from `at` are a sequence of lead E1 to EC (no range
+// narrowed) and two continuation bytes: most characters of a Chinese page.
+inline bool IsPlainThreeByteSequence(const unsigned char* at) {
+  return at[0] >= 0xE1 && at[0] <= 0xEC && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80;
+}
+
+inline char32_t UnitOfThreeBytes(const unsigned char* at) {
+  return (at[0] & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu);
+}
+
+// Converts the sequence (well-formed or not) that starts with the byte at `i`,
+// 0x80 or above, as Utf8ToUtf16 decodes it, writing its form at `out`; returns
+// where the next sequence starts.
+std::size_t ConvertOneSequence(const std::uint16_t* forms, const unsigned char* utf8, std::size_t size,
+                               std::size_t i, char*& out) {
+  const unsigned char lead = utf8[i];
+  // Number of continuation bytes and the allowed range of the first one
+  // (narrowed after E0, ED, F0 and F4 to rule out overlong forms, encoded
+  // surrogates and values above U+10FFFF).
+  int continuations;
+  char32_t codePoint;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuations = 1;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuations = 2;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuations = 3;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    // A lone continuation byte, C0, C1 or F5 to FF: one byte, one U+FFFD.
+    out = PutForm(forms[kReplacementCharacter], out);
+    return i + 1;
+  }
+  ++i;
+  for (int k = 0; k < continuations; ++k) {
+    if (i == size || utf8[i] < low || utf8[i] > high) {
+      // The bytes so far are one maximal ill-formed subsequence; the next
+      // sequence starts at the byte that broke it.
+      out = PutForm(forms[kReplacementCharacter], out);
+      return i;
+    }
+    codePoint = codePoint << 6 | (utf8[i] & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+    ++i;
+  }
+  if (codePoint < 0x10000) {
+    out = PutForm(forms[codePoint], out);
+  } else {
+    *out++ = kQuestionMark;  // no character outside the BMP has a form
+  }
+  return i;
+}
+
+// Converts UTF-8 to code page 936 and appends it to `result`, stopping before
+// the first zero byte (U+0000, and nothing else in UTF-8, ends the text). Each
+// step converts what Utf16ToGbk(Utf8ToUtf16(...)) makes of the same bytes: ASCII
+// as it is, a run of it eight bytes at a time; a well-formed sequence to its
+// form; a character outside the BMP to "?"; each maximal ill-formed subsequence
+// to the form of U+FFFD. The output goes through a buffer of a few kilobytes,
+// appended whenever it fills, so that the result is written once, in order, and
+// holds no more memory than it needs.
+void AppendCp936(const Cp936Tables& tables, const unsigned char* utf8, std::size_t size, std::string& result) {
+  constexpr std::size_t kBufferBytes = 16 * 1024;
+  constexpr std::size_t kStepRoom = 8;  // the most one step writes: eight ASCII bytes
+  char buffer[kBufferBytes];
+  char* const end = buffer + kBufferBytes - kStepRoom;  // no step starts beyond
+  const std::uint16_t* const forms = tables.formOfUnit.data();
+  char* out = buffer;
+  std::size_t i = 0;
+  while (i < size) {
+    if (out > end) {
+      result.append(buffer, static_cast<std::size_t>(out - buffer));
+      out = buffer;
+    }
+    const unsigned char lead = utf8[i];
+    if (lead < 0x80) {
+      // Up to a word that holds a byte of 0x80 or above or a zero byte.
+      while (i + 8 <= size && out <= end) {
+        const std::uint64_t word = Load8(utf8 + i);
+        if (((word | (word - kLowBits)) & kHighBits) != 0) break;
+        std::memcpy(out, &word, sizeof word);
+        out += 8;
+        i += 8;
+      }
+      while (i < size && utf8[i] < 0x80 && out <= end) {
+        if (utf8[i] == 0) {
+          size = i;  // the text ends here
+          break;
+        }
+        *out++ = static_cast<char>(utf8[i++]);
+      }
+      continue;
+    }
+    if (i + 3 <= size && IsPlainThreeByteSequence(utf8 + i)) {
+      out = PutForm(forms[UnitOfThreeBytes(utf8 + i)], out);
+      i += 3;
+      continue;
+    }
+    i = ConvertOneSequence(forms, utf8, size, i, out);
+  }
+  result.append(buffer, static_cast<std::size_t>(out - buffer));
 }
 
 }  // namespace
@@ -237,6 +373,17 @@ std::u16string GbkToUtf16(const Text& text) {
 
 std::string GbkToUtf8(const Text& text) { return Utf16ToUtf8(GbkToUtf16(text)); }
 
-Text Utf8ToGbkText(std::string_view utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
+Text Utf8ToGbkText(std::string_view utf8) {
+  const Cp936Tables& tables = Tables();
+  // Each sequence of n bytes gives at most n bytes, unless U+FFFD has a two-byte
+  // form (not in code page 936 as Windows or glibc define it): then a one-byte
+  // ill-formed sequence gives two.
+  const bool wideReplacement = tables.formOfUnit[kReplacementCharacter] >= 0x100;
+  std::string gbk;
+  gbk.reserve(wideReplacement ? utf8.size() * 2 : utf8.size());
+  PreferHugePages(gbk.data(), gbk.capacity());
+  AppendCp936(tables, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), gbk);
+  return Text(std::move(gbk));
+}
 
 }  // namespace zorvika

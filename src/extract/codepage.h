@@ -29,8 +29,13 @@ Text Utf16ToGbk(std::u16string_view utf16);
 // 0xFF is U+F8F5. GbkToUtf16("\xD6\xD0\x81\xFF") == u"\u4E2D?".
 std::u16string GbkToUtf16(const Text& text);
 
-// Shorthands through UTF-16: GbkToUtf8(Text("\xCF\xC2")) == "\xE4\xB8\x8B".
+// Shorthand through UTF-16: GbkToUtf8(Text("\xCF\xC2")) == "\xE4\xB8\x8B".
 std::string GbkToUtf8(const Text& text);
+
+// UTF-8 to code page 936, byte for byte what Utf16ToGbk(Utf8ToUtf16(utf8))
+// gives, in one pass without the UTF-16 form: ill-formed UTF-8 and what the code
+// page cannot show become "?", and the text ends before a zero byte.
+// Utf8ToGbkText("\xE4\xB8\x8B" "a") == "\xCF\xC2" "a".
 Text Utf8ToGbkText(std::string_view utf8);
 
 }  // namespace zorvika

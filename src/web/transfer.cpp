@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "web/memory_advice.h"
+#include "core/memory_advice.h"
 
 namespace zorvika {
 namespace {

@@ -293,5 +293,49 @@ TEST(TextSearchTest, AgreesWithTheLiteralWalkOnRandomTexts) {
   }
 }
 
+// Longer texts with the things the search's shortcuts depend on: runs of
+// first-range bytes longer than eight (measured a word at a time), needles of 8
+// to 16 bytes (compared as two words, capitals folded at once), matches past the
+// first 64 bytes (where the byte scan hands over to memchr), markup bytes that
+// make poor anchors, and second bytes that equal a needle's ASCII bytes.
+TEST(TextSearchTest, LongTextsAgreeWithTheLiteralWalk) {
+  const std::vector<std::string> pieces = {"\xCF\xC2\xD4\xD8\xCA\xD3\xC6\xB5",
+                                           "data-text=\"",
+                                           "DaTa-TeXt=\"",
+                                           "<a href=\"",
+                                           "\xB0",
+                                           "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
+                                           "\xA1\xB0\xA1\xB0\xA1\xB0\xA1",
+                                           "\x81\"",
+                                           "\x81<",
+                                           "\xC3=",
+                                           "\"",
+                                           "x",
+                                           "Z@[`{",
+                                           "z@[`{",
+                                           " <>/.",
+                                           std::string(70, 'x')};
+  const std::vector<std::string> needles = {"\xCF\xC2\xD4\xD8\xCA\xD3\xC6\xB5", "data-text=\"", "<A HREF=\"",
+                                            "\"", "=\"", "\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
+                                            "<a href=\"/very/long\"", "Z@[`{ <>/.", "xx\xB0", "\xB0\xA1"};
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(0, 24)(random);
+    for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    const std::string& needle = needles[random() % needles.size()];
+    const std::optional<int> start =
+        std::uniform_int_distribution<int>(0, 9)(random) == 0
+            ? std::nullopt
+            : std::optional<int>(std::uniform_int_distribution<int>(-1, static_cast<int>(text.size()) + 1)(random));
+    const bool ignoreCase = round % 2 == 0;
+    ASSERT_EQ(FindText(Text(text), Text(needle), start, ignoreCase), LiteralFind(text, needle, start, ignoreCase))
+        << testing::PrintToString(Text(text)) << " / " << testing::PrintToString(Text(needle));
+    ASSERT_EQ(FindTextBack(Text(text), Text(needle), start, ignoreCase),
+              LiteralFindBack(text, needle, start, ignoreCase))
+        << testing::PrintToString(Text(text)) << " / " << testing::PrintToString(Text(needle));
+  }
+}
+
 }  // namespace
 }  // namespace zorvika

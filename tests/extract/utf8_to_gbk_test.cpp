@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "extract/codepage.h"
 #include "extract/utf8_of.h"
@@ -118,6 +120,74 @@ TEST(Utf8ToGbkTest, PageSizedBodyDecodesBackToItsUtf8) {
 TEST(Utf8ToGbkTest, PageWithUnmappableCharactersKeepsEverythingElse) {
   const Page page = ChinesePage(3000, 7);
   EXPECT_EQ(GbkToUtf8(Utf8ToGbk(BytesOf(page.utf8))), page.withQuestionMarks);
+}
+
+// Utf8ToGbk converts in one pass, with shortcuts for runs of ASCII (eight bytes
+// at a time) and for three-byte sequences, through an output buffer of 16 KiB.
+// What it gives is pinned to the conversion through UTF-16, which decodes one
+// sequence at a time: the reference below.
+Text ThroughUtf16(const std::string& utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
+
+// Every code point between ASCII letters (so that each is decoded on its own),
+// a few thousand to a body, and all of them in one body without letters: the
+// same bytes as through UTF-16, unmappable ones, surrogates' encodings and the
+// private use area included.
+TEST(Utf8ToGbkTest, EveryCodePointConvertsAsThroughUtf16) {
+  std::string all;
+  for (char32_t first = 1; first <= 0x10FFFF; first += 0x1000) {
+    std::string body;
+    for (char32_t codePoint = first; codePoint < first + 0x1000 && codePoint <= 0x10FFFF; ++codePoint) {
+      body += 'a';
+      body += Utf8Of(codePoint);
+      body += 'b';
+      all += Utf8Of(codePoint);
+    }
+    ASSERT_EQ(Utf8ToGbk(BytesOf(body)), ThroughUtf16(body)) << "from U+" << std::hex << static_cast<unsigned>(first);
+  }
+  EXPECT_EQ(Utf8ToGbk(BytesOf(all)), ThroughUtf16(all));
+}
+
+// Every pair of bytes that starts with one of 0x80 or above, alone and before
+// each byte where UTF-8 decoding changes its course (the ends of the ranges of
+// ASCII, continuation bytes, the narrowed ranges and the lead bytes), each
+// sequence followed by an ASCII byte, a lead byte's bodies in one.
+TEST(Utf8ToGbkTest, EveryShortByteSequenceConvertsAsThroughUtf16) {
+  const unsigned thirdBytes[] = {0,    0x01, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+    std::string body;
+    for (unsigned second = 1; second <= 0xFF; ++second) {
+      for (unsigned third : thirdBytes) {
+        body += static_cast<char>(lead);
+        body += static_cast<char>(second);
+        if (third != 0) body += static_cast<char>(third);  // 0: the pair alone
+        body += 'x';
+      }
+    }
+    body += static_cast<char>(lead);  // and the lead byte last
+    ASSERT_EQ(Utf8ToGbk(BytesOf(body)), ThroughUtf16(body)) << "lead byte " << lead;
+  }
+}
+
+// Bodies of random pieces at random offsets, so that ASCII runs end at every
+// place in a word, multi-byte and ill-formed sequences stand at the ends of
+// words, of the body and of the output buffer, and zero bytes end the text
+// inside a run.
+TEST(Utf8ToGbkTest, RandomBodiesConvertAsThroughUtf16) {
+  const std::vector<std::string> pieces = {
+      "a", "abcdefg", "<li><a href=\"/video/1\">", std::string(37, 'x'), Utf8Of(0x4E0B), Utf8Of(0x9891),
+      Utf8Of(0xFF0C), Utf8Of(0xE5E5), Utf8Of(0x20AC), Utf8Of(0xB7), Utf8Of(0x1F600), Utf8Of(0xAC00),
+      Utf8Of(0xFFFD), "\xE4\xB8", "\xE4", "\xF0\x9F\x98", "\x80", "\xBF\xBF", "\xC0\xAF", "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xFF", "\xE0\x80\x80", "\xEF\xBF\xBF"};
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    const std::size_t target = random() % (round < 30 ? 40000 : 300);
+    while (body.size() < target) body += pieces[random() % pieces.size()];
+    if (round % 10 == 9) body.insert(random() % (body.size() + 1), 1, '\0');
+    ASSERT_EQ(Utf8ToGbk(BytesOf(body)), ThroughUtf16(body)) << "round " << round;
+    ASSERT_EQ(Utf8ToGbkText(body), ThroughUtf16(body)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -176,5 +176,39 @@ TEST(ListingScanTest, MarkersWithoutAttributesGiveThePlainScansEntries) {
   EXPECT_EQ(Lines(entries), Lines(PlainScan(page)));
 }
 
+// The scan finds the markers once, in one walk from the page's first byte, and
+// answers the marker searches that start on a character of that walk from it;
+// a search that starts inside a character walks on its own. Pages where the two
+// walks part: marker bytes behind a lone first byte or split by other bytes, long
+// runs of two-byte characters of odd length, titles ending inside a character.
+TEST(ListingScanTest, MarkersOnAndOffTheCharacterWalkGiveThePlainScansEntries) {
+  const std::string marker = kMarker.bytes();
+  const std::vector<std::string> pieces = {marker,
+                                           marker,
+                                           "\x81" + marker,
+                                           "\xCF\xC2\xD4\xD8",
+                                           "\xCA\xD3\xC6\xB5",
+                                           "\xCF",
+                                           "data-text=\"",
+                                           "data-text=\"\xB0\xA1\xB0\"",
+                                           "DATA-TEXT=\"\xC3\xA8\xDF\xE4\"",
+                                           "\"",
+                                           "<a href=\"/v/1\"",
+                                           "<A HREF=\"",
+                                           "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
+                                           "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1",
+                                           "\x81\"",
+                                           "x",
+                                           std::string(80, 'x')};
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 6000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) bytes += pieces[random() % pieces.size()];
+    const Text page(std::move(bytes));
+    ASSERT_EQ(Lines(ScanListing(page)), Lines(PlainScan(page))) << "page: " << page.bytes();
+  }
+}
+
 }  // namespace
 }  // namespace zorvika

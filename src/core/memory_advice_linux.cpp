@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "web/memory_advice.h"
+#include "core/memory_advice.h"
 
 namespace zorvika {
 

@@ -1,4 +1,4 @@
-#include "web/memory_advice.h"
+#include "core/memory_advice.h"
 
 namespace zorvika {
 
