@@ -21,6 +21,11 @@ struct ChildSetup {
   // Standard output is a pipe whose reading end is already closed (a reader
   // that went away); Output() is then empty.
   bool outputClosed = false;
+  // Standard input is read from this file; empty: from the null device.
+  std::filesystem::path input{};
+  // Windows only: the child shares the test's console, so that a Ctrl-C sent
+  // to that console reaches it; otherwise it runs without a console.
+  bool shareConsole = false;
 };
 
 class ChildProcess {

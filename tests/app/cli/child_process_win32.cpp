@@ -127,7 +127,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   // The child's ends are inheritable; the test's ends are not.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+  const std::wstring inputPath = setup.input.empty() ? std::wstring(L"NUL") : setup.input.wstring();
+  const HANDLE input = CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE output = nullptr;
   HANDLE errors = nullptr;
@@ -150,7 +151,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdError = errors;
   PROCESS_INFORMATION started{};
   const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
+                                      CREATE_UNICODE_ENVIRONMENT | (setup.shareConsole ? 0 : CREATE_NO_WINDOW),
+                                      environment.data(), nullptr,
                                       &startup, &started);
   const DWORD error = GetLastError();
   for (const HANDLE handle : {input, output, errors}) {
