@@ -26,7 +26,12 @@ endif()
 
 set(ZORVIKA_WEB_HOME "https://zorvika.example" CACHE STRING
     "Web home of the project: the package's homepage; AppStream shows <home>/screenshot.png (docs/screenshot.png)")
-# The maintainers are the project's developers, at the web home's host.
+# The maintainers are the project's developers, at the web home's host. A
+# build folder configured before keeps its setting unless it is the old
+# placeholder, which goes.
+if(ZORVIKA_PACKAGE_MAINTAINER STREQUAL "Zorvika <support@zorvika.example>")
+  unset(ZORVIKA_PACKAGE_MAINTAINER CACHE)
+endif()
 string(REGEX REPLACE "^[a-z]+://([^/:]+).*$" "\\1" ZORVIKA_WEB_HOST "${ZORVIKA_WEB_HOME}")
 set(ZORVIKA_PACKAGE_MAINTAINER "The Zorvika developers <developers@${ZORVIKA_WEB_HOST}>" CACHE STRING
     "Maintainer of the Debian packages: a name and an address in angle brackets")
