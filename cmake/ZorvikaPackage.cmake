@@ -91,7 +91,9 @@ add_custom_target(zorvika_package_files ALL
 
 # Each program stripped as Debian's dh_strip does it: symbols and the
 # compiler's notes go.
-foreach(program component IN ZIP_LISTS "zorvika-cli;zorvika" "cli;window")
+set(programs zorvika-cli zorvika)
+set(components cli window)
+foreach(program component IN ZIP_LISTS programs components)
   install(TARGETS ${program} RUNTIME DESTINATION bin COMPONENT ${component})
   install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\" COMMAND_ERROR_IS_FATAL ANY)"
@@ -108,7 +110,7 @@ set(CPACK_COMPONENTS_ALL cli window)
 set(CPACK_PACKAGE_NAME zorvika)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zorvika developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "download the videos of a short-video site's listing pages in bulk")
+# Each package's description below starts with its summary line.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
