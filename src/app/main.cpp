@@ -1,5 +1,5 @@
-// The window program `zorvika`: with options the command line (no window, no
-// Qt), otherwise the window.
+// The window program `zorvika`: with options the command line (no window is
+// opened, though the program links Qt), otherwise the window.
 #include "app/cli/command_line.h"
 #include "app/window/startup.h"
 

@@ -84,7 +84,6 @@ std::string SiteHostProblem(const std::string& value) {
   return "";
 }
 
-
 }  // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, const ProgramIdentity& program) {
