@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command-line program beside curl, in one run, side by side:
 #   start-up  `zorvika-cli --help` (and the window program's `zorvika --help`)
-#             against `curl --version`: hyperfine, RUNS runs each after a warm-up
+#             against `curl --version`: hyperfine, RUNS runs each after a
+#             warm-up; median wall time (robust to a busy machine's outliers)
+#             and mean CPU time (user + system)
 #   memory    peak resident memory (GNU time) of `zorvika-cli --pages 1` and of
 #             `curl -o` fetching the same 256 MB video from zorvika-bench-site
 #             on 127.0.0.1, alternating, median of ROUNDS rounds
@@ -40,12 +42,14 @@ start_up() {
   python3 - "$work/start.json" <<'PYTHON'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-curl = results[0]["mean"]
-print(f"{'start-up':<28} {'mean ms':>8} {'stddev':>8} {'x curl':>8}")
+curl = results[0]
+print(f"{'start-up':<22} {'median ms':>9} {'mean ms':>8} {'x curl':>7} {'CPU ms':>7} {'x curl':>7}")
 for r in results:
-    print(f"{r['command'].split('/')[-1]:<28} {r['mean'] * 1000:8.2f} {r['stddev'] * 1000:8.2f} {r['mean'] / curl:8.2f}")
-cli = results[1]["mean"] / curl
-print(f"target zorvika-cli --help <= 1.2 x curl --version: {'met' if cli <= 1.2 else 'NOT met'} ({cli:.2f})")
+    cpu = r["user"] + r["system"]
+    print(f"{r['command'].split('/')[-1]:<22} {r['median'] * 1000:9.2f} {r['mean'] * 1000:8.2f} "
+          f"{r['median'] / curl['median']:7.2f} {cpu * 1000:7.2f} {cpu / (curl['user'] + curl['system']):7.2f}")
+ratio = results[1]["median"] / curl["median"]
+print(f"target zorvika-cli --help <= 1.2 x curl --version (medians): {'met' if ratio <= 1.2 else 'NOT met'} ({ratio:.2f})")
 PYTHON
 }
 
@@ -68,7 +72,7 @@ memory() {
     rm -rf "$work/out"
     window_samples+=" $(peak_kb "$window" --pages 1 --site "$site_host" --output "$work/out" --quiet)"
     local saved
-    saved=$(find "$work/out" -name '*.mp4' -size +250000k | wc -l)
+    saved=$(find "$work/out" -name '*.mp4' -size 256000000c | wc -l)
     if [ "$saved" != 1 ] || [ "$(stat -c %s "$work/curl.mp4")" != 256000000 ]; then
       echo "a run did not save the whole 256 MB video" >&2
       exit 1
