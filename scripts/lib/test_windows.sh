@@ -111,7 +111,7 @@ ctest --preset windows "$@"
 # through a cmd prompt, with a download and a Ctrl-C.
 cli='build\windows\src\app\zorvika-cli.exe'
 status=0
-printed=$(wine cmd /v:on /c "$cli --version & echo after: !ERRORLEVEL! & $cli --pages 2-1 2>NUL" 2>/dev/null | tr -d '\r') ||
+printed=$(wine cmd /v:on /c "$cli --version & (echo after: !ERRORLEVEL!) & $cli --pages 2-1 2>NUL" 2>/dev/null | tr -d '\r') ||
   status=$?
 expected=$(printf 'zorvika-cli %s\nafter: 0' "$(sed -n 's/^project(Zorvika VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)")
 if [ "$status" -ne 2 ] || [ "$printed" != "$expected" ]; then

@@ -68,8 +68,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
   std::string outputPath = child.outputFile.string();
-  if (setup.shareConsole) {
-    ADD_FAILURE() << "no console to share on POSIX systems";
+  if (setup.ownConsole) {
+    ADD_FAILURE() << "no console for a child on POSIX systems";
     return;
   }
   if (setup.outputIsTerminal) {

@@ -509,13 +509,9 @@ TEST_F(ZorvikaProgramTest, CmdPromptWaitsForItAndErrorlevelHoldsItsStatus) {
   EXPECT_TRUE(HoldsVideo(VideoPath("1", "a.mp4"), 1, 0, 300000));
 }
 
-// The test swallows the Ctrl-C it sends to its own console.
-BOOL WINAPI IgnoreCtrlC(DWORD event) { return event == CTRL_C_EVENT; }
-
-// Ctrl-C in the console in the middle of the downloads: zorvika-cli.exe ends
+// Ctrl-C in its console in the middle of the downloads: zorvika-cli.exe ends
 // with 130, says so and leaves no file, whole or partial.
 TEST_F(ZorvikaProgramTest, CtrlCInItsConsoleStopsItWith130AndLeavesNothing) {
-  if (GetConsoleWindow() == nullptr && !AllocConsole()) GTEST_SKIP() << "no console for the test";
   constexpr std::size_t kSlowSize = 4000000;
   std::vector<demo::SiteVideo> videos;
   for (const char* title : {"a", "b", "c"}) {
@@ -526,13 +522,11 @@ TEST_F(ZorvikaProgramTest, CtrlCInItsConsoleStopsItWith130AndLeavesNothing) {
   demo::DemoSite site({{1, videos}});
   std::vector<std::string> arguments = Arguments(site, "1");
   arguments.insert(arguments.end(), {"--parallel", "2"});
-  ASSERT_TRUE(SetConsoleCtrlHandler(IgnoreCtrlC, TRUE));
-  ChildProcess child(kProgram, arguments, logFolder, {.shareConsole = true});
+  ChildProcess child(kProgram, arguments, logFolder, {.ownConsole = true});
   ASSERT_TRUE(WaitForBodies(site, {"/v/1/0", "/v/1/1"})) << child.Output() << child.Errors();
 
-  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  ASSERT_TRUE(child.SendCtrlC());
   const int exitCode = child.Wait(std::chrono::seconds(5));
-  SetConsoleCtrlHandler(IgnoreCtrlC, FALSE);
   EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
   EXPECT_EQ(child.Errors(), "Stopped.\n");
   EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
