@@ -20,7 +20,8 @@ namespace zorvika {
 // Body bytes a sink gathers before it writes them to its file: it never holds
 // more unwritten (a piece at least this large is written straight from the
 // transport's buffer), so its buffer stays at this size whatever the pieces.
-inline constexpr std::size_t kVideoWriteBytes = std::size_t{1} << 20;
+// As large as curl's receive buffer: 16 of its 16 KB pieces make one write.
+inline constexpr std::size_t kVideoWriteBytes = std::size_t{256} << 10;
 
 class VideoFileSink : public BodySink {
  public:

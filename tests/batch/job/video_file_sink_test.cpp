@@ -53,7 +53,7 @@ TEST_F(VideoFileSinkTest, EveryPieceSizeGivesTheWholeBodyInABufferOfOneWrite) {
   };
   const PieceCase cases[] = {
       {"curl's 16 KB", {16 * 1024}, 2 * kWrite + 5000},
-      {"curl's 256 KB receive buffer, not a divisor of a write", {256 * 1024, 250000}, 3 * kWrite},
+      {"curl's 256 KB receive buffer, and pieces a little smaller", {256 * 1024, 250000}, 3 * kWrite + 12345},
       {"pieces that just miss a write", {kWrite - 1, 2}, 3 * kWrite + 1},
       {"pieces of exactly one write", {kWrite}, 2 * kWrite},
       {"one piece larger than a write", {2 * kWrite + 7}, 2 * kWrite + 7},
