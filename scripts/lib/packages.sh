@@ -69,9 +69,10 @@ RUN_PACKAGES=(fonts-wqy-microhei)
 # with dpkg-shlibdeps (dpkg-dev), having found the programs with file.
 LINUX_PACKAGE_PACKAGES=(help2man dpkg-dev file)
 
-# What the package stage of scripts/test checks the package with
-# (scripts/lib/test_package.sh).
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
+# What the package stage of scripts/test checks the packages with
+# (scripts/lib/test_package.sh); debootstrap makes the minimal Debian 12 root
+# that zorvika-cli is installed into.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream debootstrap)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
 # xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws

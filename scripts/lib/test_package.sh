@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# The package stage of scripts/test: builds the Debian package
-# (scripts/package-linux), checks it with lintian, desktop-file-validate and
-# appstreamcli, unpacks it into a scratch root (nothing is installed on this
-# machine) and runs its usr/bin/zorvika --pages 1-3 against the demo site as a
-# user who cannot write to that usr/bin: a throwaway user made for the run when
-# this runs as root (a folder's permission bits do not stop root), otherwise
-# the caller, with the scratch usr/bin made read-only. The 11 videos must land
-# below that user's videos folder. Installs its checkers when missing; exits
-# non-zero on any failure; leaves nothing behind, however it ends.
+# The package stage of scripts/test: builds the two Debian packages
+# (scripts/package-linux) and checks them:
+#  - lintian, desktop-file-validate, appstreamcli, the icons, both manual pages;
+#  - zorvika-cli depends on libc, libcurl and the C++ runtime only, zorvika on
+#    zorvika-cli of its own version;
+#  - unpacked into a scratch root (nothing is installed on this machine), its
+#    usr/bin/zorvika --pages 1-3 runs against the demo site as a user who cannot
+#    write to that usr/bin: a throwaway user made for the run when this runs as
+#    root (a folder's permission bits do not stop root), otherwise the caller,
+#    with the scratch usr/bin made read-only; the 11 videos must land below that
+#    user's videos folder;
+#  - as root: zorvika-cli is installed with apt into a fresh minimal Debian 12
+#    root (debootstrap --variant=minbase; made once and kept as
+#    build/debian12-minbase.tar), where no Qt, X11 or other toolkit package may
+#    come with it, and its zorvika-cli --pages 1-3 saves the 11 videos there.
+#    Not as root (no chroot): said so, and skipped.
+# Installs its checkers when missing; exits non-zero on any failure; leaves
+# nothing behind but that tar, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 
 ensure_packages "${PACKAGE_CHECK_PACKAGES[@]}"
 scripts/package-linux
+cli_package=$(ls dist/zorvika-cli_*_amd64.deb)
 package=$(ls dist/zorvika_*_amd64.deb)
+version=$(dpkg-deb -f "$package" Version)
 
 scratch=$(mktemp -d)
 chmod 755 "$scratch"  # the throwaway user must reach the program in it
@@ -22,6 +33,9 @@ user=""
 demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  for mounted in "$scratch"/fresh/proc "$scratch"/base/proc "$scratch"/base/sys; do
+    mountpoint -q "$mounted" 2>/dev/null && umount -l "$mounted"
+  done
   [ -n "$user" ] && userdel --force "$user" 2>/dev/null
   chmod -R u+w "$scratch" 2>/dev/null
   rm -rf "$scratch"
@@ -31,14 +45,35 @@ trap cleanup EXIT
 # Every tag is shown, down to the pedantic ones; an error or a warning fails.
 echo "package: lintian"
 lintian_status=0
-lintian --fail-on error,warning --info --pedantic "$package" >"$scratch/lintian.txt" 2>&1 || lintian_status=$?
+lintian --fail-on error,warning --info --pedantic "$cli_package" "$package" >"$scratch/lintian.txt" 2>&1 ||
+  lintian_status=$?
 grep -v '^running with root privileges' "$scratch/lintian.txt" || true
 if [ "$lintian_status" -ne 0 ]; then
   echo "package: lintian found errors or warnings" >&2
   exit 1
 fi
 
+# zorvika-cli needs libc, libcurl and the C++ runtime (libstdc++ and the
+# libgcc_s it builds on), nothing else; zorvika needs zorvika-cli of its own
+# version besides Qt.
+cli_depends=$(dpkg-deb -f "$cli_package" Depends)
+echo "package: zorvika-cli depends on $cli_depends"
+for dependency in $(echo "$cli_depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g'); do
+  case $dependency in
+    libc6 | libcurl4 | libcurl3-gnutls | libstdc++6 | libgcc-s1) ;;
+    *)
+      echo "package: zorvika-cli depends on $dependency, beyond libc, libcurl and the C++ runtime" >&2
+      exit 1
+      ;;
+  esac
+done
+if ! dpkg-deb -f "$package" Depends | tr ',' '\n' | grep -qx " *zorvika-cli (= $version)"; then
+  echo "package: zorvika does not depend on zorvika-cli (= $version): $(dpkg-deb -f "$package" Depends)" >&2
+  exit 1
+fi
+
 root="$scratch/root"
+dpkg-deb -x "$cli_package" "$root"
 dpkg-deb -x "$package" "$root"
 
 echo "package: desktop-file-validate, appstreamcli validate"
@@ -53,10 +88,12 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/zorvika.png; do
     exit 1
   fi
 done
-man -l "$root/usr/share/man/man1/zorvika.1.gz" 2>/dev/null | grep -q -- '--pages' || {
-  echo "package: the manual page does not describe --pages" >&2
-  exit 1
-}
+for program in zorvika zorvika-cli; do
+  man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null | grep -q -- '--pages' || {
+    echo "package: the manual page of $program does not describe --pages" >&2
+    exit 1
+  }
+done
 
 # The user the program runs as, with a home of its own whose videos folder is
 # named as a Chinese desktop names it (xdg-user-dirs writes user-dirs.dirs).
@@ -100,8 +137,55 @@ if [ "$count" -ne 11 ]; then
   find "$home" "$root/usr/bin" -newer "$package" >&2 || true
   exit 1
 fi
-if [ "$(ls -A "$root/usr/bin")" != zorvika ]; then
-  echo "package: the program's folder holds more than the program: $(ls -A "$root/usr/bin")" >&2
+if [ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" != "zorvika zorvika-cli " ]; then
+  echo "package: the programs' folder holds more than the programs: $(ls -A "$root/usr/bin")" >&2
   exit 1
 fi
 echo "package: ok, 11 videos in 视频/Zorvika/下载视频/{1,2,3} of the test user's home"
+
+# zorvika-cli in a fresh minimal Debian 12, installed by apt as a user would.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package: the fresh Debian 12 root needs root (debootstrap, chroot); that check is skipped"
+  exit 0
+fi
+base=build/debian12-minbase.tar
+if [ ! -s "$base" ]; then
+  mirror=$( (grep -rhE '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null || true) \
+             | grep -oE 'https?://[^ ]*/debian/?' | head -n 1 || true)
+  echo "package: making a minimal Debian 12 root with debootstrap (once; kept as $base)"
+  debootstrap --variant=minbase bookworm "$scratch/base" "${mirror:-http://deb.debian.org/debian}" \
+    >"$scratch/debootstrap.txt" 2>&1 || { tail -20 "$scratch/debootstrap.txt" >&2; exit 1; }
+  for mounted in "$scratch"/base/proc "$scratch"/base/sys; do
+    mountpoint -q "$mounted" && umount -l "$mounted"
+  done
+  rm -rf "$scratch"/base/var/cache/apt/archives/*.deb
+  tar -C "$scratch/base" -cf "$base.part" . && mv "$base.part" "$base"
+  rm -rf "$scratch/base"
+fi
+fresh="$scratch/fresh"
+mkdir "$fresh"
+tar -C "$fresh" -xf "$base"
+cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+cp "$cli_package" "$fresh/tmp/"
+mount -t proc proc "$fresh/proc"
+before=$(chroot "$fresh" dpkg-query -W -f '${Package}\n' | sort)
+echo "package: apt-get install ./$(basename "$cli_package") in a fresh Debian 12 root of $(echo "$before" | wc -l) packages"
+chroot "$fresh" apt-get -q update >"$scratch/apt.txt" 2>&1 || { cat "$scratch/apt.txt" >&2; exit 1; }
+chroot "$fresh" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y "/tmp/$(basename "$cli_package")" \
+  >>"$scratch/apt.txt" 2>&1 || { cat "$scratch/apt.txt" >&2; exit 1; }
+added=$(comm -13 <(echo "$before") <(chroot "$fresh" dpkg-query -W -f '${Package}\n' | sort) | tr '\n' ' ')
+echo "package: it brought $added"
+toolkit=$(echo "$added" | tr ' ' '\n' | grep -E '(^|-)(qt|x11|xcb|xkb|gl|egl|wayland|gtk|mesa|fontconfig|xorg)' || true)
+if [ -n "$toolkit" ]; then
+  echo "package: zorvika-cli brought toolkit packages into a minimal Debian 12: $toolkit" >&2
+  exit 1
+fi
+status=0
+chroot "$fresh" env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  timeout 120 zorvika-cli --pages 1-3 --site "$site_host" --output /tmp/videos --quiet || status=$?
+count=$(find "$fresh/tmp/videos" -type f -name '*.mp4' 2>/dev/null | wc -l)
+if [ "$status" -ne 0 ] || [ "$count" -ne 11 ]; then
+  echo "package: zorvika-cli in the fresh root ended with status $status and saved $count videos, not 11" >&2
+  exit 1
+fi
+echo "package: ok, zorvika-cli installed in a fresh Debian 12 root without a toolkit package and saved the 11 videos"

@@ -105,6 +105,21 @@ wine reg add 'HKCU\Software\Wine\AppDefaults\test_real_input.exe\Explorer' /v De
 
 ctest --preset windows "$@"
 
+# zorvika-cli.exe as a script runs it through `cmd /c`: cmd waits for it, its
+# output comes before what follows, and cmd ends with its exit status (2: a
+# page range refused; 0: --version). The tests of tests/app/cli do the same
+# through a cmd prompt, with a download and a Ctrl-C.
+cli='build\windows\src\app\zorvika-cli.exe'
+status=0
+printed=$(wine cmd /v:on /c "$cli --version & (echo after: !ERRORLEVEL!) & $cli --pages 2-1 2>NUL" 2>/dev/null | tr -d '\r') ||
+  status=$?
+expected=$(printf 'zorvika-cli %s\nafter: 0' "$(sed -n 's/^project(Zorvika VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)")
+if [ "$status" -ne 2 ] || [ "$printed" != "$expected" ]; then
+  echo "windows: cmd /c zorvika-cli.exe ended with $status (not 2) and printed: $printed" >&2
+  exit 1
+fi
+echo "windows: cmd /c waited for zorvika-cli.exe and ended with its status"
+
 # The code page, path, window toolkit and command-line tests, and a job that
 # saves videos under Chinese names, once more on a Windows whose system code
 # page is 1252, not 936: nothing may depend on it (a Chinese folder name cannot

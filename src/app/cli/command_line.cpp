@@ -84,18 +84,13 @@ std::string SiteHostProblem(const std::string& value) {
   return "";
 }
 
-// The error and the usage, as printed for a bad option.
-std::string UsageFailure(const CLI::App* app, const CLI::Error& error) {
-  return "zorvika: " + std::string(error.what()) + "\n\n" + app->help();
-}
-
 }  // namespace
 
-ParsedArguments ParseArguments(int argc, const char* const* argv) {
-  CLI::App app(
-      "Downloads the videos of a range of listing pages, without a window.\n"
-      "Without options the program opens its window instead.",
-      "zorvika");
+ParsedArguments ParseArguments(int argc, const char* const* argv, const ProgramIdentity& program) {
+  const std::string name = program.name;
+  CLI::App app(std::string("Downloads the videos of a range of listing pages, without a window.") +
+                   (program.opensWindowWithoutOptions ? "\nWithout options the program opens its window instead." : ""),
+               name);
   std::string pages;
   std::string site;
   std::string output;
@@ -119,10 +114,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   bool skipExisting = false;
   app.add_flag("--skip-existing", skipExisting,
                "Do not download a video whose file is there already (from an earlier run)");
-  app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
+  app.set_version_flag("--version", name + " " ZORVIKA_VERSION);
   app.footer(kHelpFooter);
   app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
-  app.failure_message(UsageFailure);
+  // A bad option: the error, then the usage.
+  app.failure_message([name](const CLI::App* failed, const CLI::Error& error) {
+    return name + ": " + error.what() + "\n\n" + failed->help();
+  });
 
   ParsedArguments parsed;
   try {
@@ -163,12 +161,12 @@ std::string SummaryLine(const JobCounts& counts) {
   return line + ".";
 }
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   PrepareConsole();
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  const ParsedArguments parsed = ParseArguments(static_cast<int>(pointers.size()), pointers.data());
+  const ParsedArguments parsed = ParseArguments(static_cast<int>(pointers.size()), pointers.data(), program);
   std::cout << parsed.output << std::flush;
   std::cerr << parsed.errors << std::flush;
   if (!parsed.options) return parsed.exitCode;

@@ -38,6 +38,18 @@ struct CommandLineOptions {
   bool skipExisting = false;
 };
 
+// Which of the two programs reads the options: its name, as the usage,
+// --version and the error lines print it, and whether it opens its window when
+// given no option (then --help says so).
+struct ProgramIdentity {
+  const char* name;
+  bool opensWindowWithoutOptions;
+};
+// `zorvika`: the window, or the command line when given any argument.
+constexpr ProgramIdentity kWindowProgram{"zorvika", true};
+// `zorvika-cli`: the command line alone, without a toolkit.
+constexpr ProgramIdentity kCommandLineProgram{"zorvika-cli", false};
+
 // The arguments read: either options to run, or a text to print and a status
 // to end with (--help and --version: the text on standard output and 0; a bad
 // option or range: a message and the usage on standard error and kExitUsage).
@@ -53,7 +65,10 @@ struct ParsedArguments {
 // digits only, each at most 2147483647, FIRST not above LAST.
 // ParseArguments({"zorvika", "--pages", "3-1"}) gives no options and kExitUsage;
 // ParseArguments({"zorvika", "--pages", "007-8"}) gives pages 7 to 8.
-ParsedArguments ParseArguments(int argc, const char* const* argv);
+// `program` names the program in what is printed: with kCommandLineProgram a
+// bad option prints "zorvika-cli: ..." and "Usage: zorvika-cli [OPTIONS]".
+ParsedArguments ParseArguments(int argc, const char* const* argv,
+                               const ProgramIdentity& program = kWindowProgram);
 
 // True when the program was started with any argument: then it runs the
 // command line instead of the window.
@@ -66,6 +81,7 @@ std::string SummaryLine(const JobCounts& counts);
 // The whole command line: reads the options, runs the job on this thread with
 // Ctrl-C, SIGTERM and SIGHUP turned into its stop, prints the summary and returns the
 // exit status (kExitAllSaved, kExitSomeFailed, kExitUsage or kExitStopped).
-int RunCommandLine(int argc, char** argv);
+// RunCommandLine(argc, argv, kCommandLineProgram) is the whole of zorvika-cli.
+int RunCommandLine(int argc, char** argv, const ProgramIdentity& program);
 
 }  // namespace zorvika

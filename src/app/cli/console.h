@@ -7,9 +7,11 @@ namespace zorvika {
 
 // Prepares standard output and error for UTF-8 text. On POSIX a closed pipe
 // on standard output no longer ends the process (SIGPIPE is ignored; the
-// output is lost, the job goes on). On Windows the program is a window program: started from a console, it
-// attaches to that console (AttachConsole(ATTACH_PARENT_PROCESS)) unless its
-// output was redirected, and the console takes UTF-8 and escape sequences.
+// output is lost, the job goes on). On Windows zorvika.exe is a window
+// program: started from a console, it attaches to that console
+// (AttachConsole(ATTACH_PARENT_PROCESS)) unless its output was redirected;
+// zorvika-cli.exe, a console program, has its console already. The console
+// takes UTF-8 and escape sequences.
 void PrepareConsole();
 
 // True when standard output is a terminal that redraws a line on "\r" and

@@ -1,7 +1,8 @@
-// The console on Windows. The program is built as a window program, so a
+// The console on Windows. zorvika.exe is built as a window program, so a
 // console it was started from is not its own: it attaches to the parent's
-// console when standard output was not redirected, switches it to UTF-8 and
-// turns on escape sequences for the progress line.
+// console when standard output was not redirected (zorvika-cli.exe, a console
+// program, has its standard handles already). Then the console is switched to
+// UTF-8, with escape sequences on for the progress line.
 #include <windows.h>
 
 #include <cstdio>

@@ -4,12 +4,6 @@
 #include <utility>
 
 namespace zorvika {
-namespace {
-
-// Body bytes gathered before they are written to the file.
-constexpr std::size_t kWriteBytes = std::size_t{1} << 20;
-
-}  // namespace
 
 VideoFileSink::VideoFileSink(std::filesystem::path pageFolder) : pageFolder_(std::move(pageFolder)) {}
 
@@ -68,13 +62,21 @@ void VideoFileSink::StartBody(const ResponseStart& response) {
 
 bool VideoFileSink::Append(const unsigned char* data, std::size_t size) {
   if (refusing_ || saveFailed_ || !file_) return false;
-  if (pending_.capacity() < kWriteBytes) pending_.reserve(kWriteBytes);
-  pending_.insert(pending_.end(), data, data + size);
-  size_ += size;
-  if (pending_.size() >= kWriteBytes && !WritePending()) {
+  // What is gathered goes out before the piece would overfill the buffer; a
+  // piece that fills it alone is written as it is, without a copy.
+  bool written = pending_.size() + size <= kVideoWriteBytes || WritePending();
+  if (written && size >= kVideoWriteBytes) {
+    written = file_->Write(data, size);
+  } else if (written) {
+    if (pending_.capacity() < kVideoWriteBytes) pending_.reserve(kVideoWriteBytes);
+    pending_.insert(pending_.end(), data, data + size);
+    if (pending_.size() == kVideoWriteBytes) written = WritePending();
+  }
+  if (!written) {
     saveFailed_ = true;
     return false;
   }
+  size_ += size;
   return true;
 }
 

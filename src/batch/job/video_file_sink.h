@@ -17,6 +17,12 @@
 
 namespace zorvika {
 
+// Body bytes a sink gathers before it writes them to its file: it never holds
+// more unwritten (a piece at least this large is written straight from the
+// transport's buffer), so its buffer stays at this size whatever the pieces.
+// As large as curl's receive buffer: 16 of its 16 KB pieces make one write.
+inline constexpr std::size_t kVideoWriteBytes = std::size_t{256} << 10;
+
 class VideoFileSink : public BodySink {
  public:
   // The page folder (and the folders above it) is created when the first
@@ -40,6 +46,9 @@ class VideoFileSink : public BodySink {
   // asking the server again will not help.
   bool saveFailed() const { return saveFailed_; }
 
+  // Memory the sink holds for body bytes not yet written: never more than
+  // kVideoWriteBytes, whatever the sizes of the pieces appended.
+  std::size_t bufferBytes() const { return pending_.capacity(); }
   // The file with the body, to be given its name; the sink is empty afterwards.
   // Null when there is none.
   std::unique_ptr<TemporaryFile> TakeFile();
@@ -52,8 +61,9 @@ class VideoFileSink : public BodySink {
 
   std::filesystem::path pageFolder_;
   std::unique_ptr<TemporaryFile> file_;
-  // Body bytes not yet written: the transport hands over small pieces (16 KB
-  // with curl), which go to the file in writes of about kWriteBytes.
+  // Body bytes not yet written: the transport hands over pieces (up to its
+  // receive buffer, 256 KB with curl), which go to the file in writes of at
+  // most kVideoWriteBytes (a larger piece in one write of its own).
   std::vector<unsigned char> pending_;
   std::uint64_t size_ = 0;  // in the file and pending
   std::string bodyHead_;           // the head of the response that began the body in the file

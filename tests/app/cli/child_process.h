@@ -21,6 +21,11 @@ struct ChildSetup {
   // Standard output is a pipe whose reading end is already closed (a reader
   // that went away); Output() is then empty.
   bool outputClosed = false;
+  // Standard input is read from this file; empty: from the null device.
+  std::filesystem::path input{};
+  // Windows only: the child runs in a console of its own, to which
+  // SendCtrlC sends a Ctrl-C; otherwise it runs without a console.
+  bool ownConsole = false;
 };
 
 class ChildProcess {
@@ -39,6 +44,10 @@ class ChildProcess {
 #ifndef _WIN32
   // Sends the signal to the child (Windows has none to send).
   void Signal(int signal) const;
+#else
+  // Presses Ctrl-C in the child's own console (ChildSetup::ownConsole), as a
+  // user at that console does; false when it could not be sent.
+  bool SendCtrlC() const;
 #endif
   // Waits up to `timeout` for the child to end; its exit status, or -1 when it
   // is still running (then it is killed) or ended through a signal.

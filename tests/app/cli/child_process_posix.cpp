@@ -68,6 +68,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
   std::string outputPath = child.outputFile.string();
+  if (setup.ownConsole) {
+    ADD_FAILURE() << "no console for a child on POSIX systems";
+    return;
+  }
   if (setup.outputIsTerminal) {
     child.terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (child.terminal < 0 || grantpt(child.terminal) != 0 || unlockpt(child.terminal) != 0) {
@@ -93,7 +97,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string inputPath = setup.input.empty() ? std::string("/dev/null") : setup.input.string();
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY,
                                    0644);
   if (setup.outputClosed) {

@@ -104,6 +104,7 @@ struct PipeReader {
 // test's clean-up then went round that file for ever. A pipe leaves no file.
 struct ChildProcess::Running {
   HANDLE process = nullptr;
+  DWORD id = 0;
   PipeReader output;
   PipeReader errors;
 
@@ -127,7 +128,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   // The child's ends are inheritable; the test's ends are not.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+  const std::wstring inputPath = setup.input.empty() ? std::wstring(L"NUL") : setup.input.wstring();
+  const HANDLE input = CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE output = nullptr;
   HANDLE errors = nullptr;
@@ -150,7 +152,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdError = errors;
   PROCESS_INFORMATION started{};
   const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
+                                      CREATE_UNICODE_ENVIRONMENT | (setup.ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW),
+                                      environment.data(), nullptr,
                                       &startup, &started);
   const DWORD error = GetLastError();
   for (const HANDLE handle : {input, output, errors}) {
@@ -162,6 +165,28 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   CloseHandle(started.hThread);
   running_->process = started.hProcess;
+  running_->id = started.dwProcessId;
+}
+
+namespace {
+
+// The test's answer to the Ctrl-C it sends into a child's console while it is
+// attached there: ignored. It stays installed, since Windows may run it after
+// the test has left that console again.
+BOOL WINAPI IgnoreCtrlC(DWORD event) { return event == CTRL_C_EVENT; }
+
+}  // namespace
+
+bool ChildProcess::SendCtrlC() const {
+  if (running_->process == nullptr) return false;
+  // Ctrl-C goes to every process of a console, from a process of that console:
+  // the test joins the child's console for the moment it takes.
+  FreeConsole();
+  if (!AttachConsole(running_->id)) return false;
+  SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  FreeConsole();
+  return sent;
 }
 
 ChildProcess::~ChildProcess() {

@@ -12,11 +12,11 @@
 namespace zorvika {
 namespace {
 
-ParsedArguments Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "zorvika");
+ParsedArguments Parse(std::vector<std::string> arguments, const ProgramIdentity& program = kWindowProgram) {
+  arguments.insert(arguments.begin(), program.name);
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  return ParseArguments(static_cast<int>(argv.size()), argv.data());
+  return ParseArguments(static_cast<int>(argv.size()), argv.data(), program);
 }
 
 struct RangeCase {
@@ -110,6 +110,26 @@ TEST(ParseArgumentsTest, HelpAndVersionGoToStandardOutput) {
   const ParsedArguments version = Parse({"--version", "--pages", "1"});
   EXPECT_FALSE(version.options.has_value());
   EXPECT_EQ(version.output, "zorvika " ZORVIKA_TEST_VERSION "\n");
+}
+
+// zorvika-cli reads the same options and names itself in what it prints; its
+// help does not speak of a window it has not.
+TEST(ParseArgumentsTest, CommandLineProgramNamesItself) {
+  const ParsedArguments bad = Parse({"--pages", "3-1"}, kCommandLineProgram);
+  EXPECT_EQ(bad.exitCode, kExitUsage);
+  EXPECT_EQ(bad.errors.rfind("zorvika-cli: --pages: '3-1': the first page comes after the last", 0), 0u) << bad.errors;
+  EXPECT_NE(bad.errors.find("Usage: zorvika-cli [OPTIONS]"), std::string::npos) << bad.errors;
+
+  const ParsedArguments help = Parse({"--help"}, kCommandLineProgram);
+  EXPECT_NE(help.output.find("--pages FIRST-LAST"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("window instead"), std::string::npos) << help.output;
+  EXPECT_NE(Parse({"--help"}).output.find("Without options the program opens its window instead"), std::string::npos);
+
+  EXPECT_EQ(Parse({"--version"}, kCommandLineProgram).output, "zorvika-cli " ZORVIKA_TEST_VERSION "\n");
+  const ParsedArguments good = Parse({"--pages", "2-4", "--parallel", "2"}, kCommandLineProgram);
+  ASSERT_TRUE(good.options.has_value()) << good.errors;
+  EXPECT_EQ(good.options->pages.last, 4);
+  EXPECT_EQ(good.options->parallel, 2);
 }
 
 TEST(WantsCommandLineTest, AnyArgumentMeansTheCommandLine) {

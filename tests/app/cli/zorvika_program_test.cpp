@@ -1,12 +1,18 @@
-// The real zorvika program run from the command line, with no display, against
-// a demo site on 127.0.0.1: the files it leaves, what it prints and its exit
-// status.
+// The real zorvika-cli program run from the command line, with no display,
+// against a demo site on 127.0.0.1: the files it leaves, what it prints and its
+// exit status; the window program zorvika given the same options; what each
+// program loads (Linux) or is built as (Windows).
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,7 +30,8 @@ using batchtest::U8;
 using batchtest::Utf8Path;
 using batchtest::Video;
 
-const std::string kProgram = ZORVIKA_PROGRAM;
+const std::string kProgram = ZORVIKA_PROGRAM;              // zorvika-cli
+const std::string kWindowProgram = ZORVIKA_WINDOW_PROGRAM;  // zorvika
 
 class ZorvikaProgramTest : public ::testing::Test {
  protected:
@@ -69,6 +76,26 @@ class ZorvikaProgramTest : public ::testing::Test {
 
   std::filesystem::path VideoPath(const std::string& page, const std::string& utf8Name) const {
     return outputFolder / Utf8Path(batchtest::kVideoFolderUtf8) / page / Utf8Path(utf8Name);
+  }
+
+  // Waits until the body of each of `paths` is arriving; false after 20 s.
+  static bool WaitForBodies(const demo::DemoSite& site, const std::vector<std::string>& paths) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto arriving = [&] {
+      for (const std::string& path : paths) {
+        const std::vector<demo::RequestRecord> records = site.Requests();
+        if (std::none_of(records.begin(), records.end(), [&](const demo::RequestRecord& record) {
+              return record.path == path && record.bodySent > 0;
+            })) {
+          return false;
+        }
+      }
+      return true;
+    };
+    while (!arriving() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return arriving();
   }
 
   std::filesystem::path sandbox;
@@ -271,8 +298,8 @@ TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
     SCOPED_TRACE(arguments[0] + " " + arguments[1]);
     const Finished run = Run(arguments);
     EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("zorvika: "), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.rfind("zorvika-cli: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find("Usage: zorvika-cli [OPTIONS]"), std::string::npos) << run.errors;
     EXPECT_EQ(run.output, "");
   }
   EXPECT_TRUE(site.Requests().empty());
@@ -286,37 +313,50 @@ TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
   EXPECT_NE(help.output.find("--pages FIRST-LAST"), std::string::npos) << help.output;
   const Finished version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.output.rfind("zorvika ", 0), 0u) << version.output;
+  EXPECT_EQ(version.output, "zorvika-cli " ZORVIKA_TEST_VERSION "\n");
   EXPECT_TRUE(site.Requests().empty());
 }
 
+// The window program keeps its options: given any, it runs the same job
+// without a window and names itself in its usage.
+TEST_F(ZorvikaProgramTest, WindowProgramGivenOptionsRunsTheSameJob) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}, {2, {Video(U8(u8"手工包饺子"), 250000)}}});
+  const Finished run = RunToEnd(kWindowProgram, Arguments(site, "1-2"), logFolder);
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_TRUE(HoldsVideo(VideoPath("2", U8(u8"手工包饺子.mp4")), 2, 0, 250000));
+  EXPECT_TRUE(run.output.ends_with("Done: 2 videos saved.\n")) << run.output;
+  EXPECT_TRUE(PlainLines(run.output));
+
+  const Finished bad = RunToEnd(kWindowProgram, Arguments(site, "2-1"), logFolder);
+  EXPECT_EQ(bad.exitCode, 2) << bad.output << bad.errors;
+  EXPECT_EQ(bad.errors.rfind("zorvika: ", 0), 0u) << bad.errors;
+  EXPECT_NE(bad.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << bad.errors;
+}
+
 #ifndef _WIN32
+// What the dynamic loader opens, as LD_DEBUG=files reports it: zorvika-cli
+// loads libcurl and no toolkit (no Qt, no X11, no Wayland, no OpenGL), while
+// the window program does load Qt, which shows that the check sees one.
+TEST_F(ZorvikaProgramTest, CommandLineProgramLoadsNoToolkit) {
+  const auto loaded = [this](const std::string& program) {
+    const Finished run = RunToEnd(program, {"--version"}, logFolder, {.environment = {"LD_DEBUG=files"}});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run.errors;
+  };
+  const std::string commandLine = loaded(kProgram);
+  EXPECT_NE(commandLine.find("file=libcurl.so"), std::string::npos) << commandLine;
+  for (const char* toolkit : {"libQt", "libX11", "libxcb", "libwayland", "libGL", "libEGL", "libfontconfig"}) {
+    EXPECT_EQ(commandLine.find(toolkit), std::string::npos) << toolkit << " in\n" << commandLine;
+  }
+  EXPECT_NE(loaded(kWindowProgram).find("file=libQt6Widgets.so"), std::string::npos);
+}
+
 // A stop by signal in the middle of a slow video: the program ends within 2 s
 // with 130 and leaves neither the partial video nor a temporary file. POSIX
 // only: on Windows Ctrl-C reaches the program through a console, which the
 // child of a test here has not.
 class ZorvikaStopTest : public ZorvikaProgramTest, public ::testing::WithParamInterface<int> {
  protected:
-  // Waits until the body of each of `paths` is arriving; false after 20 s.
-  static bool WaitForBodies(const demo::DemoSite& site, const std::vector<std::string>& paths) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const auto arriving = [&] {
-      for (const std::string& path : paths) {
-        const std::vector<demo::RequestRecord> records = site.Requests();
-        if (std::none_of(records.begin(), records.end(), [&](const demo::RequestRecord& record) {
-              return record.path == path && record.bodySent > 0;
-            })) {
-          return false;
-        }
-      }
-      return true;
-    };
-    while (!arriving() && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return arriving();
-  }
-
   // Sends the test's signal to `child`, which must then end within 2 s with
   // 130, say "Stopped." and leave no file, whole or partial.
   void ExpectStoppedBySignalLeavingNothing(ChildProcess& child) {
@@ -382,6 +422,117 @@ INSTANTIATE_TEST_SUITE_P(Signals, ZorvikaStopTest, ::testing::Values(SIGINT, SIG
                                               : info.param == SIGTERM ? "Sigterm"
                                                                       : "Sighup");
                          });
+#endif
+
+#ifdef _WIN32
+// The subsystem field of a program's PE header: 2 a window program, 3 a
+// console program; 0 when the file is no PE image.
+std::uint16_t PeSubsystem(const std::filesystem::path& program) {
+  std::ifstream file(program, std::ios::binary);
+  const auto readAt = [&file](std::streamoff offset, void* into, std::streamsize size) {
+    file.seekg(offset);
+    return static_cast<bool>(file.read(static_cast<char*>(into), size));
+  };
+  std::uint32_t header = 0;
+  char signature[4] = {};
+  std::uint16_t subsystem = 0;
+  // The optional header follows the 4-byte signature and the 20-byte file
+  // header; its subsystem field is at 68 in both PE32 and PE32+.
+  if (!readAt(0x3C, &header, 4) || !readAt(header, signature, 4) || std::string(signature, 4) != std::string("PE\0\0", 4) ||
+      !readAt(header + 24 + 68, &subsystem, 2)) {
+    return 0;
+  }
+  return subsystem;
+}
+
+// One value of a program's version information (Simplified Chinese, Unicode).
+std::wstring VersionValue(const std::filesystem::path& program, const wchar_t* name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  std::vector<char> block(size);
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, block.data()) ||
+      !VerQueryValueW(block.data(), (std::wstring(L"\\StringFileInfo\\080404B0\\") + name).c_str(),
+                      reinterpret_cast<void**>(&value), &length)) {
+    return L"";
+  }
+  return value;
+}
+
+// zorvika-cli.exe is a console program (a prompt waits for it, Ctrl-C in its
+// console reaches it), zorvika.exe a window program; each names itself, the
+// licence and its holder in its version information.
+TEST(WindowsProgramsTest, EachIsBuiltForItsSubsystemAndNamesTheLicence) {
+  struct ProgramCase {
+    std::string path;
+    std::uint16_t subsystem;
+    const wchar_t* fileName;
+  };
+  const ProgramCase cases[] = {{kProgram, IMAGE_SUBSYSTEM_WINDOWS_CUI, L"zorvika-cli.exe"},
+                               {kWindowProgram, IMAGE_SUBSYSTEM_WINDOWS_GUI, L"zorvika.exe"}};
+  for (const ProgramCase& program : cases) {
+    SCOPED_TRACE(program.path);
+    EXPECT_EQ(PeSubsystem(program.path), program.subsystem);
+    EXPECT_EQ(VersionValue(program.path, L"OriginalFilename"), program.fileName);
+    EXPECT_EQ(VersionValue(program.path, L"CompanyName"), L"The Zorvika developers");
+    EXPECT_EQ(VersionValue(program.path, L"LegalCopyright"), L"Copyright (c) 2026 The Zorvika developers. MIT License.");
+  }
+}
+
+// A cmd prompt, fed its commands as typed: it waits for each run of
+// zorvika-cli.exe before the next command, and %ERRORLEVEL% holds the status.
+TEST_F(ZorvikaProgramTest, CmdPromptWaitsForItAndErrorlevelHoldsItsStatus) {
+  demo::DemoSite site({{1, {Video("a", 300000)}}});
+  const std::string program = std::filesystem::absolute(kProgram).make_preferred().string();
+  const std::string common = " --site " + site.HostPort() + " --output \"" +
+                             std::filesystem::absolute(outputFolder).make_preferred().string() + "\"";
+  const std::filesystem::path commands = logFolder / "commands.txt";
+  std::ofstream(commands, std::ios::binary) << "@echo off\r\n"
+                                            << "\"" << program << "\" --pages 2-1" << common << "\r\n"
+                                            << "echo exit status %ERRORLEVEL%\r\n"
+                                            << "\"" << program << "\" --pages 1 --quiet" << common << "\r\n"
+                                            << "echo exit status %ERRORLEVEL%\r\n"
+                                            << "exit\r\n";
+  const Finished run = RunToEnd("cmd.exe", {}, logFolder, {.input = commands});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const std::size_t refused = run.output.find("exit status 2\n");
+  const std::size_t done = run.output.find("Done: 1 video saved.\n");
+  const std::size_t saved = run.output.find("exit status 0\n");
+  EXPECT_NE(refused, std::string::npos) << run.output;
+  EXPECT_NE(done, std::string::npos) << run.output;
+  EXPECT_NE(saved, std::string::npos) << run.output;
+  EXPECT_LT(refused, done) << run.output;
+  EXPECT_LT(done, saved) << run.output;
+  EXPECT_NE(run.errors.find("zorvika-cli: --pages: '2-1': the first page comes after the last"), std::string::npos) << run.errors;
+  EXPECT_TRUE(HoldsVideo(VideoPath("1", "a.mp4"), 1, 0, 300000));
+}
+
+// Ctrl-C in its console in the middle of the downloads: zorvika-cli.exe ends
+// with 130, says so and leaves no file, whole or partial.
+TEST_F(ZorvikaProgramTest, CtrlCInItsConsoleStopsItWith130AndLeavesNothing) {
+  constexpr std::size_t kSlowSize = 4000000;
+  std::vector<demo::SiteVideo> videos;
+  for (const char* title : {"a", "b", "c"}) {
+    demo::SiteVideo slow = Video(title, kSlowSize);
+    slow.bytesPerSecond = kSlowSize / 10;
+    videos.push_back(slow);
+  }
+  demo::DemoSite site({{1, videos}});
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--parallel", "2"});
+  ChildProcess child(kProgram, arguments, logFolder, {.ownConsole = true});
+  ASSERT_TRUE(WaitForBodies(site, {"/v/1/0", "/v/1/1"})) << child.Output() << child.Errors();
+
+  ASSERT_TRUE(child.SendCtrlC());
+  const int exitCode = child.Wait(std::chrono::seconds(5));
+  EXPECT_EQ(exitCode, 130) << child.Output() << child.Errors();
+  EXPECT_EQ(child.Errors(), "Stopped.\n");
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
+  EXPECT_TRUE(site.WaitUntilIdle(5000));
+  for (const demo::RequestRecord& record : site.Requests()) EXPECT_NE(record.path, "/v/1/2");
+}
 #endif
 
 }  // namespace
