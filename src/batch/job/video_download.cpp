@@ -69,17 +69,17 @@ class RowResults {
     events_.Send([&](JobObserver& observer) { observer.PageFinished(page); });
   }
 
+  // Counts and reports the row, and its page when it was the page's last row.
+  // Both are reported under the lock, so no row of a page is reported after
+  // the page although transfers end rows at the same moment.
   void Finish(const RowId& row, const RowEnd& end) {
-    bool pageFinished = false;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
-      counts_.CountRow(end.outcome);
-      pageFinished = --unfinishedRows_[row.page] == 0;
-      if (pageFinished) unfinishedRows_.erase(row.page);
-    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
+    counts_.CountRow(end.outcome);
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
-    if (pageFinished) events_.Send([&](JobObserver& observer) { observer.PageFinished(row.page); });
+    if (--unfinishedRows_[row.page] > 0) return;
+    unfinishedRows_.erase(row.page);
+    events_.Send([&](JobObserver& observer) { observer.PageFinished(row.page); });
   }
 
   JobCounts counts() {

@@ -247,7 +247,9 @@ TEST_F(ZorvikaProgramTest, SkipExistingAsksOnlyForTheVideosNotYetSaved) {
   EXPECT_EQ(third.exitCode, 0) << third.output << third.errors;
   asked.clear();
   for (std::size_t i = beforeThird; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
-  EXPECT_EQ(asked, (std::vector<std::string>{"/video/1", "/v/1/1", "/video/2"}));
+  // (The listing of page 2 may be asked for while page 1's video comes down.)
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/1/1", "/video/1", "/video/2"}));
   EXPECT_TRUE(HoldsVideo(VideoPath("1", "a (2).mp4"), 1, 1, 210000));
   EXPECT_TRUE(third.output.ends_with("Done: 1 video saved, 3 already there.\n")) << third.output;
 }
