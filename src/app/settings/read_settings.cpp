@@ -145,6 +145,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   if (reader.values.config.empty() && (file.empty() || !std::filesystem::exists(file, error))) file.clear();
   std::map<std::string, bool> fromFile;
   for (const char* option : kPathOptions) fromFile[option] = reader.app.get_option(option)->count() == 0;
+  const bool breakFromFile = !file.empty() && reader.app.get_option("--break-on-existing")->count() == 0;
   if (!file.empty()) {
     file = std::filesystem::absolute(file, error);
     const FileText text = ReadWholeFile(file);
@@ -161,8 +162,9 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
 
   const SettingValues& values = reader.values;
   if (values.breakOnExisting && !values.skipExisting && values.downloadArchive.empty()) {
-    read.errors = "zorvika: --break-on-existing needs --skip-existing or --download-archive\n";
-    if (!file.empty()) read.fileProblem = SettingsFileProblem{file, 0, read.errors.substr(9, read.errors.size() - 10)};
+    const std::string rule = "--break-on-existing needs --skip-existing or --download-archive";
+    if (breakFromFile) return FileFault({file, 0, rule});
+    read.errors = "zorvika: " + rule + "\n";
     read.usageError = true;
     return read;
   }
