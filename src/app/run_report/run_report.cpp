@@ -15,9 +15,9 @@ std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
-std::string Dump(const nlohmann::json& object) {
+std::string Dump(const nlohmann::ordered_json& object) {
   // Anything not UTF-8 that still got through becomes U+FFFD rather than an exception.
-  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
   if (id.index >= 0 && id.index < static_cast<int>(rows_.size())) row = rows_[id.index];
   const double seconds =
       row.started ? std::chrono::duration<double>(std::chrono::steady_clock::now() - row.start).count() : 0.0;
-  nlohmann::json object = {
+  nlohmann::ordered_json object = {
       {"type", "row"},
       {"page", id.page},
       {"number", row.listed.number},
@@ -68,7 +68,7 @@ void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
       {"bytes", end.bytes},
       {"seconds", static_cast<double>(static_cast<std::int64_t>(seconds * 1000.0)) / 1000.0},
   };
-  object["file"] = end.file.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8Path(end.file));
+  object["file"] = end.file.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Utf8Path(end.file));
   WriteLine(Dump(object));
 }
 

@@ -178,13 +178,26 @@ TEST_F(MainWindowJobTest, SettingsFileRunsFourVideosAtOnceSkipsTheSavedOnesAndRe
     }
     return running;
   };
+  // Videos the site is sending right now.
+  const auto videosBeingSent = [&] {
+    int sending = 0;
+    for (const demo::RequestRecord& request : site.Requests()) {
+      sending += request.path.starts_with("/v/") && !request.finished ? 1 : 0;
+    }
+    return sending;
+  };
   testing::Click(window, kStartButton);
-  int most = 0;
+  int mostRows = 0;
+  int mostSent = 0;
   ASSERT_TRUE(WaitUntil([&] {
-    most = std::max(most, rowsDownloading());
+    mostRows = std::max(mostRows, rowsDownloading());
+    mostSent = std::max(mostSent, videosBeingSent());
     return !main.JobRunning();
   }));
-  EXPECT_EQ(most, 4);
+  EXPECT_EQ(mostSent, 4);
+  // A row stays 下载中 until its file is flushed and named, which may overlap
+  // the next video's transfer.
+  EXPECT_GE(mostRows, 4);
   ASSERT_EQ(window.RowCount(kResultList), 6);
   for (int row = 0; row < 6; ++row) EXPECT_EQ(testing::ShownCell(window, kResultList, row, 3), "下载完");
   const std::vector<std::string> lines = Lines(testing::ShownText(window, kLogBox));
@@ -204,7 +217,7 @@ TEST_F(MainWindowJobTest, SettingsFileRunsFourVideosAtOnceSkipsTheSavedOnesAndRe
                           [](const std::string& line) { return line.find("\"outcome\":\"saved\"") != std::string::npos; }),
             6);
   EXPECT_EQ(reported.back(),
-            "{\"already_there\":0,\"exit_status\":0,\"failed\":0,\"failed_pages\":0,\"saved\":6,\"type\":\"end\"}");
+            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"failed\":0,\"failed_pages\":0,\"exit_status\":0}");
 
   const std::size_t before = site.Requests().size();
   testing::Click(window, kStartButton);
