@@ -54,6 +54,8 @@ FileText ReadWholeFile(const std::filesystem::path& file) {
   if (!in) return {"", std::string("cannot be read: ") + std::strerror(errno)};
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return {"", "cannot be read"};
+  // Windows editors may start UTF-8 with a byte order mark; it is no part of the first key.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return {text, ""};
 }
 

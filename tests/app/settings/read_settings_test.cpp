@@ -138,6 +138,16 @@ TEST_F(ReadSettingsTest, AnOptionGivenWinsOverTheFile) {
   EXPECT_TRUE(Read({"--pages", "1", "--skip-existing"}).settings->skipExisting);
 }
 
+// As Windows editors save it: a byte order mark first, CR LF line ends.
+TEST_F(ReadSettingsTest, AFileFromAWindowsEditorReadsTheSame) {
+  WriteFile("\xEF\xBB\xBFparallel = 3\r\nskip-existing = true\r\nsite = \"127.0.0.1:81\"\r\n");
+  const SettingsRead read = Read({"--pages", "1"});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->parallel, 3);
+  EXPECT_TRUE(read.settings->skipExisting);
+  EXPECT_EQ(read.settings->siteHost, Text("127.0.0.1:81"));
+}
+
 TEST_F(ReadSettingsTest, ConfigNamesAnotherFileInsteadOfTheDefault) {
   WriteFile("parallel = 8\n");
   const std::filesystem::path other = folder_ / "other.conf";
