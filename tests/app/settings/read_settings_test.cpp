@@ -229,6 +229,19 @@ TEST_F(ReadSettingsTest, ABadOptionIsStillReportedWithTheUsage) {
   EXPECT_NE(read.errors.find("Usage:"), std::string::npos);
 }
 
+// --break-on-existing needs a rule for "saved before": alone it is a usage error.
+TEST_F(ReadSettingsTest, BreakOnExistingNeedsSkipExistingOrAnArchive) {
+  const SettingsRead alone = Read({"--pages", "1", "--break-on-existing"});
+  EXPECT_TRUE(alone.usageError);
+  EXPECT_FALSE(alone.fileProblem.has_value());
+  EXPECT_EQ(alone.errors, "zorvika: --break-on-existing needs --skip-existing or --download-archive\n");
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--skip-existing"}).settings.has_value());
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--download-archive", "a.txt"}).settings.has_value());
+  // The file's skip-existing counts too.
+  WriteFile("skip-existing = true\n");
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing"}).settings.has_value());
+}
+
 TEST(RateValueTest, ReadsBytesAndTheirMultiples) {
   EXPECT_EQ(RateValue("0"), 0);
   EXPECT_EQ(RateValue("1500"), 1500);
