@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "app/settings/job_settings.h"
 #include "app/settings/rate_value.h"
+#include "app/settings/settings_file.h"
 #include "core/text_printing.h"
 
 namespace zorvika {
@@ -240,6 +242,26 @@ TEST_F(ReadSettingsTest, BreakOnExistingNeedsSkipExistingOrAnArchive) {
   // The file's skip-existing counts too.
   WriteFile("skip-existing = true\n");
   EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing"}).settings.has_value());
+}
+
+TEST(DefaultSettingsFileTest, IsInTheUsersConfigurationFolder) {
+#ifdef _WIN32
+  const std::filesystem::path file = DefaultSettingsFile();
+  EXPECT_TRUE(file.is_absolute()) << file;
+  EXPECT_EQ(file.filename(), "zorvika.conf");
+  EXPECT_EQ(file.parent_path().filename(), "Zorvika");
+#else
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = saved == nullptr ? "" : saved;
+  const std::string home = std::getenv("HOME") == nullptr ? "" : std::getenv("HOME");
+  ::setenv("XDG_CONFIG_HOME", "/srv/me/config", 1);
+  EXPECT_EQ(DefaultSettingsFile(), "/srv/me/config/zorvika/zorvika.conf");
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored, as the XDG rule says
+  EXPECT_EQ(DefaultSettingsFile(), std::filesystem::path(home) / ".config/zorvika/zorvika.conf");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(DefaultSettingsFile(), std::filesystem::path(home) / ".config/zorvika/zorvika.conf");
+  if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+#endif
 }
 
 TEST(RateValueTest, ReadsBytesAndTheirMultiples) {
