@@ -6,6 +6,7 @@
 // has ended).
 //
 //   zorvika-demo-site [PORT]      (PORT 0 or left out: a free port)
+//   zorvika-demo-site --help      (prints the usage and ends)
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,10 +20,45 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <thread>
 
 #include "demo/demo_site.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zorvika-demo-site [PORT]\n"
+    "Serves the demo's listing pages and videos on 127.0.0.1:PORT (PORT 0 or left\n"
+    "out: a free port) and prints 127.0.0.1:PORT once it accepts connections. It\n"
+    "runs until Ctrl-C or SIGTERM, or until its standard input, when a pipe, closes.\n"
+    "Point the tool at it with ZORVIKA_SITE_HOST=127.0.0.1:PORT.\n";
+
+// The port the arguments ask for, or -1 when they ask for the usage (printed
+// here, on standard output for --help, on standard error for a bad argument:
+// `status` says which).
+int PortFromArguments(int argc, char** argv, int& status) {
+  if (argc < 2) return 0;
+  const std::string argument = argv[1];
+  if (argument == "--help" || argument == "-h") {
+    std::fputs(kUsage, stdout);
+    status = 0;
+    return -1;
+  }
+  const bool digits = !argument.empty() && argument.size() <= 5 &&
+                      argument.find_first_not_of("0123456789") == std::string::npos;
+  if (argc > 2 || !digits || std::atoi(argument.c_str()) > 65535) {
+    std::fprintf(stderr, "zorvika-demo-site: %s%s\n%s", argc > 2 ? "one argument at most, not " : "not a port: ",
+                 argc > 2 ? argv[2] : argument.c_str(), kUsage);
+    status = 2;
+    return -1;
+  }
+  return std::atoi(argument.c_str());
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -49,7 +85,9 @@ bool InputIsPipe() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int port = argc > 1 ? std::atoi(argv[1]) : 0;
+  int status = 0;
+  const int port = PortFromArguments(argc, argv, status);
+  if (port < 0) return status;
   stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
 
@@ -89,7 +127,9 @@ bool InputIsPipe() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int port = argc > 1 ? std::atoi(argv[1]) : 0;
+  int status = 0;
+  const int port = PortFromArguments(argc, argv, status);
+  if (port < 0) return status;
 
   // The signals are taken by sigwait below, not by a handler: block them before
   // any thread starts, so every thread inherits the mask.

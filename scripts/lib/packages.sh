@@ -54,7 +54,7 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev
+  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev nlohmann-json3-dev
 )
 
 # What the fuzz targets and the ThreadSanitizer build need beyond the build:

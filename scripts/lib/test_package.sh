@@ -14,7 +14,10 @@
 #    root (debootstrap --variant=minbase; made once and kept as
 #    build/debian12-minbase.tar), where no Qt, X11 or other toolkit package may
 #    come with it, and its zorvika-cli --pages 1-3 saves the 11 videos there.
-#    Not as root (no chroot): said so, and skipped.
+#    Not as root (no chroot): said so, and skipped;
+#  - as root, before that: the program run as root from a system folder (a copy
+#    in /opt, removed again), where root could write: the videos must still go
+#    to root's videos folder, never beside the program.
 # Installs its checkers when missing; exits non-zero on any failure; leaves
 # nothing behind but that tar, however it ends.
 set -euo pipefail
@@ -31,12 +34,14 @@ scratch=$(mktemp -d)
 chmod 755 "$scratch"  # the throwaway user must reach the program in it
 user=""
 demo_pid=""
+system_copy=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
   for mounted in "$scratch"/fresh/proc "$scratch"/base/proc "$scratch"/base/sys; do
     mountpoint -q "$mounted" 2>/dev/null && umount -l "$mounted"
   done
   [ -n "$user" ] && userdel --force "$user" 2>/dev/null
+  [ -n "$system_copy" ] && rm -rf "$system_copy"
   chmod -R u+w "$scratch" 2>/dev/null
   rm -rf "$scratch"
 }
@@ -142,6 +147,28 @@ if [ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" != "zorvika zorvika-cli " ]; then
   exit 1
 fi
 echo "package: ok, 11 videos in 视频/Zorvika/下载视频/{1,2,3} of the test user's home"
+
+# Root, who may write anywhere, runs the program from a system folder.
+if [ "$(id -u)" -eq 0 ]; then
+  system_copy=$(mktemp -d /opt/zorvika-package-test.XXXXXX)
+  cp "$root/usr/bin/zorvika" "$system_copy/"
+  root_home="$scratch/root-home"
+  mkdir -p "$root_home"
+  echo "package: $system_copy/zorvika --pages 1-3 as root"
+  status=0
+  env -i HOME="$root_home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    timeout 120 "$system_copy/zorvika" --pages 1-3 --site "$site_host" --quiet || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "package: zorvika as root ended with status $status" >&2
+    exit 1
+  fi
+  count=$(find "$root_home/Videos/Zorvika/下载视频" -type f -name '*.mp4' 2>/dev/null | wc -l)
+  if [ "$count" -ne 11 ] || [ "$(ls -A "$system_copy")" != zorvika ]; then
+    echo "package: as root, $count videos in root's videos folder, and beside the program: $(ls -A "$system_copy")" >&2
+    exit 1
+  fi
+  echo "package: ok, as root from $system_copy the 11 videos went to root's Videos/Zorvika/下载视频"
+fi
 
 # zorvika-cli in a fresh minimal Debian 12, installed by apt as a user would.
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,11 +1,13 @@
-// RunCommandLine: the options read with CLI11, the batch job run on the calling
-// thread with its events printed, and the exit status from what it counted.
+// RunCommandLine: the settings read (app/settings/), the batch job run on the
+// calling thread with its events printed and, when asked for, reported as
+// JSON Lines, and the exit status from what it counted.
 #include "app/cli/command_line.h"
 
-#include <CLI/CLI.hpp>
-#include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,138 +15,25 @@
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
 #include "app/cli/terminal_report.h"
+#include "app/run_report/run_report.h"
+#include "app/settings/job_settings.h"
+#include "app/settings/read_settings.h"
+#include "app/settings/settings_file.h"
 #include "batch/files/output_folder.h"
+#include "batch/job/observer_list.h"
 #include "batch/job/site_host.h"
 #include "core/run_time_error.h"
-#include "extract/codepage.h"
 
 namespace zorvika {
-namespace {
-
-constexpr std::uint64_t kLastPossiblePage = 2147483647;
-
-// The end of --help, and so of the manual page that help2man makes from it
-// (which turns "Files:" and "Environment:" into sections of their own).
-constexpr const char* kHelpFooter =
-    "Exit status:\n"
-    "  0    every video of every page saved (or already there)\n"
-    "  1    a video or a listing page failed\n"
-    "  2    a bad option or page range; nothing was fetched\n"
-    "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
-    "\n"
-    "Files:\n"
-    "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
-    "\n"
-    "Environment:\n"
-    "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
-
-// The two page numbers of "N" or "FIRST-LAST", as typed.
-struct PageNumbers {
-  std::string first;
-  std::string last;
-};
-
-PageNumbers SplitPageRange(const std::string& value) {
-  const std::size_t dash = value.find('-');
-  if (dash == std::string::npos) return {value, value};
-  return {value.substr(0, dash), value.substr(dash + 1)};
-}
-
-// Empty when `digits` is a page number; otherwise what is wrong with it.
-std::string PageNumberProblem(const std::string& digits, const std::string& value) {
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
-    return "'" + value + "' is not a page range: give N or FIRST-LAST, e.g. 3 or 1-5";
-  }
-  const std::size_t significant = digits.find_first_not_of('0');
-  if (significant != std::string::npos &&
-      (digits.size() - significant > 10 || std::stoull(digits.substr(significant)) > kLastPossiblePage)) {
-    return "page " + digits + " is above the last possible page, 2147483647";
-  }
-  return "";
-}
-
-// Empty when `value` is a page range; otherwise what is wrong with it.
-std::string PageRangeProblem(const std::string& value) {
-  const PageNumbers range = SplitPageRange(value);
-  for (const std::string& page : {range.first, range.last}) {
-    const std::string problem = PageNumberProblem(page, value);
-    if (!problem.empty()) return problem;
-  }
-  if (std::stoull(range.first) > std::stoull(range.last)) {
-    return "'" + value + "': the first page comes after the last";
-  }
-  return "";
-}
-
-// Empty when `value` can be a host or host:port; otherwise what is wrong with it.
-std::string SiteHostProblem(const std::string& value) {
-  if (value.empty() || value.find_first_of("/\\?#@ \t\r\n") != std::string::npos) {
-    return "'" + value + "' is not a host: give HOST or HOST:PORT, e.g. 127.0.0.1:8080";
-  }
-  return "";
-}
-
-}  // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, const ProgramIdentity& program) {
-  const std::string name = program.name;
-  CLI::App app(std::string("Downloads the videos of a range of listing pages, without a window.") +
-                   (program.opensWindowWithoutOptions ? "\nWithout options the program opens its window instead." : ""),
-               name);
-  std::string pages;
-  std::string site;
-  std::string output;
-  bool quiet = false;
-  app.add_option("--pages", pages, "The listing pages: N for one page, FIRST-LAST for a range")
-      ->required()
-      ->type_name("FIRST-LAST")
-      ->check(CLI::Validator([](std::string& value) { return PageRangeProblem(value); }, "", "page range"));
-  app.add_option("--site", site, "The listing site, overriding ZORVIKA_SITE_HOST and the built-in host")
-      ->type_name("HOST[:PORT]")
-      ->check(CLI::Validator([](std::string& value) { return SiteHostProblem(value); }, "", "site host"));
-  app.add_option("--output", output,
-                 "The folder that receives 下载视频 (created when missing); default: beside the program, "
-                 "or Zorvika in the user's videos folder when the program's folder cannot be written")
-      ->type_name("DIR");
-  app.add_flag("--quiet", quiet, "Print only the failures and the summary");
-  int parallel = kDefaultParallelTransfers;
-  app.add_option("--parallel", parallel, "How many videos of a page come down at once (default 4)")
-      ->type_name("N")
-      ->check(CLI::Range(1, kMaxParallelTransfers));
-  bool skipExisting = false;
-  app.add_flag("--skip-existing", skipExisting,
-               "Do not download a video whose file is there already (from an earlier run)");
-  app.set_version_flag("--version", name + " " ZORVIKA_VERSION);
-  app.footer(kHelpFooter);
-  app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
-  // A bad option: the error, then the usage.
-  app.failure_message([name](const CLI::App* failed, const CLI::Error& error) {
-    return name + ": " + error.what() + "\n\n" + failed->help();
-  });
-
+  const SettingsRead read = ReadSettings(std::vector<std::string>(argv, argv + argc), SettingsUse::kCommandLine,
+                                         DefaultSettingsFile(), program);
   ParsedArguments parsed;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    std::ostringstream out;
-    std::ostringstream errors;
-    const int status = app.exit(error, out, errors);
-    parsed.output = out.str();
-    parsed.errors = errors.str();
-    parsed.exitCode = status == static_cast<int>(CLI::ExitCodes::Success) ? kExitAllSaved : kExitUsage;
-    return parsed;
-  }
-
-  const PageNumbers range = SplitPageRange(pages);
-  CommandLineOptions options;
-  options.pages = PageRange{static_cast<std::int32_t>(std::stoul(range.first)),
-                            static_cast<std::int32_t>(std::stoul(range.last))};
-  options.siteHost = Utf8ToGbkText(site);
-  if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
-  options.quiet = quiet;
-  options.parallel = parallel;
-  options.skipExisting = skipExisting;
-  parsed.options = options;
+  parsed.options = read.settings;
+  parsed.output = read.output;
+  parsed.errors = read.errors;
+  parsed.exitCode = read.usageError ? kExitUsage : kExitAllSaved;
   return parsed;
 }
 
@@ -172,38 +61,56 @@ int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   if (!parsed.options) return parsed.exitCode;
   const CommandLineOptions& options = *parsed.options;
 
+  // The report's file is opened before anything is fetched: one that cannot be
+  // written is a usage error.
+  std::ofstream reportFile;
+  if (!options.report.empty()) {
+    reportFile.open(options.report, std::ios::binary | std::ios::trunc);
+    if (!reportFile) {
+      std::cerr << "zorvika: cannot write the report " << Utf8OfPath(options.report) << ": "
+                << std::strerror(errno) << '\n'
+                << std::flush;
+      return kExitUsage;
+    }
+  }
+  std::unique_ptr<RunReport> report;
+  if (reportFile.is_open()) report = std::make_unique<RunReport>(reportFile);
+  if (options.reportToStandardOutput) report = std::make_unique<RunReport>(std::cout);
+  // With the report on standard output, the human lines go to standard error.
+  std::ostream& human = options.reportToStandardOutput ? std::cerr : std::cout;
+
   std::stop_source stop;
   InterruptStop interrupts(stop);  // before the job starts any thread
   InstallOutOfMemoryHandler();
 
   BatchContext context;
-  context.siteHost = options.siteHost.empty() ? SiteHost() : options.siteHost;
+  context.siteHost = SiteHost();
   if (options.outputDirectory.empty()) {
     const OutputFolder output = DefaultOutputFolder();
     context.programDirectory = output.folder;
     context.videosBelowUserFolder = output.belowUserFolder;
-  } else {
-    context.programDirectory = options.outputDirectory;
   }
+  ApplySettings(options, context);
   context.stop = stop.get_token();
-  context.parallelTransfers = options.parallel;
-  context.skipExisting = options.skipExisting;
   context.overlapPages = true;  // the next listing is read while a page's last videos come down
 
   TerminalSettings settings;
-  settings.isTerminal = OutputIsTerminal();
+  settings.isTerminal = !options.reportToStandardOutput && OutputIsTerminal();
   settings.quiet = options.quiet;
-  TerminalReport report(std::cout, settings);
-  RunJob(context, [&options] { return options.pages; }, report);
+  TerminalReport terminal(human, settings);
+  ObserverList observers({&terminal, report.get()});
+  RunJob(context, [&options] { return options.pages; }, observers);
 
-  report.ClearProgressLine();
-  if (interrupts.Interrupted()) {
+  terminal.ClearProgressLine();
+  const bool stopped = interrupts.Interrupted();
+  const int status = ExitStatusOf(terminal.counts(), stopped);
+  if (report) report->Finish(status);
+  if (stopped) {
     std::cerr << "Stopped.\n" << std::flush;
     return kExitStopped;
   }
-  const JobCounts& counts = report.counts();
-  std::cout << SummaryLine(counts) << '\n' << std::flush;
-  return counts.failedRows == 0 && counts.failedPages == 0 ? kExitAllSaved : kExitSomeFailed;
+  human << SummaryLine(terminal.counts()) << '\n' << std::flush;
+  return status;
 }
 
 }  // namespace zorvika

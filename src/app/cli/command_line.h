@@ -7,48 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "app/run_report/exit_status.h"
+#include "app/settings/settings.h"
 #include "batch/job/batch_job.h"
 #include "batch/job/job_events.h"
 #include "core/text.h"
 
 namespace zorvika {
 
-// Exit statuses of the command line.
-constexpr int kExitAllSaved = 0;    // every row of every page was saved
-constexpr int kExitSomeFailed = 1;  // a row or a listing page failed
-constexpr int kExitUsage = 2;       // a bad option or page range; nothing was fetched
-constexpr int kExitStopped = 130;   // stopped by Ctrl-C (SIGINT), SIGTERM or SIGHUP
-
-// Videos of a page that come down at once unless --parallel says otherwise.
-constexpr int kDefaultParallelTransfers = 4;
-
-// What the options ask for.
-struct CommandLineOptions {
-  // The pages: "--pages 2-5" gives 2 to 5; "--pages 4" gives 4 to 4.
-  PageRange pages;
-  // --site HOST[:PORT]; empty: SiteHost() (ZORVIKA_SITE_HOST, then the built-in host).
-  Text siteHost;
-  // --output DIR, the folder that receives 下载视频; empty: DefaultOutputFolder().
-  std::filesystem::path outputDirectory;
-  // --quiet: only the failures and the summary.
-  bool quiet = false;
-  // --parallel N: how many videos of a page come down at once (1 to 16).
-  int parallel = kDefaultParallelTransfers;
-  // --skip-existing: a row whose file exists already is not asked for again.
-  bool skipExisting = false;
-};
-
-// Which of the two programs reads the options: its name, as the usage,
-// --version and the error lines print it, and whether it opens its window when
-// given no option (then --help says so).
-struct ProgramIdentity {
-  const char* name;
-  bool opensWindowWithoutOptions;
-};
-// `zorvika`: the window, or the command line when given any argument.
-constexpr ProgramIdentity kWindowProgram{"zorvika", true};
-// `zorvika-cli`: the command line alone, without a toolkit.
-constexpr ProgramIdentity kCommandLineProgram{"zorvika-cli", false};
+// The options of a run: the settings as the command line and the settings
+// file give them (app/settings/settings.h).
+using CommandLineOptions = Settings;
 
 // The arguments read: either options to run, or a text to print and a status
 // to end with (--help and --version: the text on standard output and 0; a bad
@@ -61,8 +30,10 @@ struct ParsedArguments {
 };
 
 // Reads the options with CLI11 from the arguments in UTF-8 (Utf8Arguments of
-// program_arguments.h). The page range is "N" or "FIRST-LAST": decimal
-// digits only, each at most 2147483647, FIRST not above LAST.
+// program_arguments.h), then the settings file (--config FILE, else
+// DefaultSettingsFile() when it exists): ReadSettings of read_settings.h. The
+// page range is "N" or "FIRST-LAST": decimal digits only, each at most
+// 2147483647, FIRST not above LAST.
 // ParseArguments({"zorvika", "--pages", "3-1"}) gives no options and kExitUsage;
 // ParseArguments({"zorvika", "--pages", "007-8"}) gives pages 7 to 8.
 // `program` names the program in what is printed: with kCommandLineProgram a
@@ -79,8 +50,9 @@ bool WantsCommandLine(int argc, char** argv);
 std::string SummaryLine(const JobCounts& counts);
 
 // The whole command line: reads the options, runs the job on this thread with
-// Ctrl-C, SIGTERM and SIGHUP turned into its stop, prints the summary and returns the
-// exit status (kExitAllSaved, kExitSomeFailed, kExitUsage or kExitStopped).
+// Ctrl-C, SIGTERM and SIGHUP turned into its stop, writes the run report when
+// one is asked for, prints the summary and returns the exit status
+// (kExitAllSaved, kExitSomeFailed, kExitUsage or kExitStopped).
 // RunCommandLine(argc, argv, kCommandLineProgram) is the whole of zorvika-cli.
 int RunCommandLine(int argc, char** argv, const ProgramIdentity& program);
 

@@ -56,6 +56,31 @@ Text VideosFolderMessage(const std::filesystem::path& folder) {
                  Utf8ToGbkText(std::string(utf8.begin(), utf8.end())), Text("\r\n")});
 }
 
+namespace {
+
+Text PathText(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return Utf8ToGbkText(std::string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+Text SettingsFileMessage(const std::filesystem::path& file) {
+  return Concat({Text("\xCA\xB9\xD3\xC3\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE "), PathText(file), Text("\r\n")});  // 使用设置文件
+}
+
+Text SettingsProblemMessage(const std::filesystem::path& file, int line, const std::string& what) {
+  const Text where = line > 0 ? Concat({Text(" \xB5\xDA"), ToText(line), Text("\xD0\xD0\xA3\xBA")})  // 第N行：
+                              : Text("\xA3\xBA");                                                     // ：
+  return Concat({Text("\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE\xD3\xD0\xCE\xF3 "), PathText(file), where,  // 设置文件有误
+                 Utf8ToGbkText(what), Text("\r\n")});
+}
+
+Text ReportFileMessage(const std::filesystem::path& file) {
+  return Concat({Text("\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xB1\xA8\xB8\xE6\xCE\xC4\xBC\xFE "), PathText(file),  // 无法写入报告文件
+                 Text("\r\n")});
+}
+
 Text LogLine(const Text& message) { return Concat({ClockStamp(), message}); }
 
 }  // namespace zorvika

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "batch/job/job_events.h"
 #include "core/text.h"
@@ -32,6 +33,20 @@ Text PageFinishedMessage(std::int32_t page);     // 第N页下载完
 // folder, with its CR LF. A character of the path that code page 936 lacks
 // shows as "?".
 Text VideosFolderMessage(const std::filesystem::path& folder);
+
+// The settings file the job runs with: "使用设置文件 " and the file, with its
+// CR LF; once, after the start line, when a settings file was read.
+Text SettingsFileMessage(const std::filesystem::path& file);
+
+// A settings file the job could not start with: "设置文件有误 ", the file,
+// " 第N行：" with the line at fault (only "：" when no one line is) and what is
+// wrong (UTF-8, shown in code page 936), with its CR LF.
+// SettingsProblemMessage("/c/z.conf", 3, "unknown setting 'x'") ==
+// "设置文件有误 /c/z.conf 第3行：unknown setting 'x'\r\n".
+Text SettingsProblemMessage(const std::filesystem::path& file, int line, const std::string& what);
+
+// A report file that cannot be written: "无法写入报告文件 " and the file, with its CR LF.
+Text ReportFileMessage(const std::filesystem::path& file);
 
 // A line of the log: the time stamp of now, then `message`.
 // LogLine(PageFinishedMessage(3)) == "09:05:03 第3页下载完\r\n" at 9:05:03.

@@ -8,6 +8,7 @@
 #include "app/job_view/job_words.h"
 #include "app/job_view/main_window_controls.h"
 #include "batch/job/batch_job.h"
+#include "batch/job/observer_list.h"
 #include "core/text_ops.h"
 
 namespace zorvika {
@@ -33,7 +34,8 @@ std::int32_t PageNumberFrom(const Text& boxText) { return TruncateToInteger(ToNu
 
 class MainWindowJobView final : public JobObserver {
  public:
-  MainWindowJobView(WindowControls& window, std::stop_token stop) : window_(window), stop_(std::move(stop)) {}
+  MainWindowJobView(WindowControls& window, std::stop_token stop, Text startNote)
+      : window_(window), stop_(std::move(stop)), startNote_(std::move(startNote)) {}
 
   PageRange PageRangeInBoxes() {
     const std::int32_t first = PageNumberFrom(Window().GetText(kFirstPageBox));
@@ -43,6 +45,7 @@ class MainWindowJobView final : public JobObserver {
 
   void JobStarted() override {
     Log(JobStartedMessage());
+    if (!startNote_.empty()) Log(startNote_);
     Window().SetEnabled(kStartButton, false);
   }
   void VideosBelowUserFolder(const std::filesystem::path& folder) override { Log(VideosFolderMessage(folder)); }
@@ -81,13 +84,15 @@ class MainWindowJobView final : public JobObserver {
   WindowControls& window_;
   NoControls nothing_;
   std::stop_token stop_;
+  Text startNote_;
 };
 
 }  // namespace
 
-void RunBatch(WindowControls& controls, const BatchContext& context) {
-  MainWindowJobView view(controls, context.stop);
-  RunJob(context, [&view] { return view.PageRangeInBoxes(); }, view);
+void RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras) {
+  MainWindowJobView view(controls, context.stop, extras.startNote);
+  ObserverList observers({&view, extras.alsoTell});
+  RunJob(context, [&view] { return view.PageRangeInBoxes(); }, observers);
 }
 
 }  // namespace zorvika

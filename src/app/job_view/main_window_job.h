@@ -6,14 +6,25 @@
 
 #include "app/toolkit/window_controls.h"
 #include "batch/job/job_context.h"
+#include "batch/job/job_events.h"
+#include "core/text.h"
 
 namespace zorvika {
 
-// The body of the worker thread the download button starts: logs the start,
-// disables the button, reads the range from 编辑框1 and 编辑框2 (the leading
+// What a job of the window shows and tells beyond its own events.
+struct WindowJobExtras {
+  // A log message shown once right after the start line (the settings file
+  // the job runs with); none when empty.
+  Text startNote{};
+  // Told every event of the job as well (the run report); none when null.
+  JobObserver* alsoTell = nullptr;
+};
+
+// The body of the worker thread the download button starts: logs the start
+// (and extras.startNote), disables the button, reads the range from 编辑框1 and 编辑框2 (the leading
 // number of each, cut toward zero; 0 when there is none), runs the job and
 // enables the button again at its end. Returns soon after context.stop fires,
 // without touching the controls again.
-void RunBatch(WindowControls& controls, const BatchContext& context);
+void RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras = {});
 
 }  // namespace zorvika

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/job_view/main_window_controls.h"
-#include "app/job_view/main_window_job.h"
+#include "app/window/window_job.h"
 #include "app/window/about_window.h"
 #include "app/window/window_layouts.h"
 #include "batch/files/output_folder.h"
@@ -20,7 +20,8 @@ BatchContext DefaultBatchContext() {
   return context;
 }
 
-MainWindow::MainWindow(BatchContext jobContext) : jobContext_(std::move(jobContext)) {
+MainWindow::MainWindow(BatchContext jobContext, std::filesystem::path settingsFile)
+    : jobContext_(std::move(jobContext)), settingsFile_(std::move(settingsFile)) {
   WindowEvents events;
   events.clicked = [this](ToolkitWindow&, const Text& button) { OnClicked(button); };
   events.closing = [this](ToolkitWindow&) { StopJob(); };
@@ -37,7 +38,7 @@ void MainWindow::OnClicked(const Text& button) {
     jobStop_ = std::stop_source();
     BatchContext context = jobContext_;
     context.stop = jobStop_.get_token();
-    worker_.Start([this, context] { RunBatch(*window_, context); });
+    worker_.Start([this, context] { RunWindowJob(*window_, context, settingsFile_); });
   } else if (button == kAboutButton) {
     ShowAboutWindow();
   }

@@ -3,6 +3,7 @@
 // button opens the About window. Closing the window stops a running job.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <stop_token>
 
@@ -23,8 +24,9 @@ class MainWindow {
   // Builds the window from its layout and shows it; the caller goes on at once
   // while the window stays up. Each job started by "解析并下载" runs RunBatch
   // with `jobContext`, its stop token replaced by one the window fires when it
-  // closes; 标签1 shows jobContext.siteHost.
-  explicit MainWindow(BatchContext jobContext);
+  // closes, and the settings of `settingsFile` read at each start
+  // (RunWindowJob; none when empty); 标签1 shows jobContext.siteHost.
+  explicit MainWindow(BatchContext jobContext, std::filesystem::path settingsFile = {});
   // Stops a running job as closing does, then destroys the window.
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -42,6 +44,7 @@ class MainWindow {
   void StopJob();
 
   BatchContext jobContext_;
+  std::filesystem::path settingsFile_;
   std::stop_source jobStop_;  // a fresh one for every job
   std::unique_ptr<ToolkitWindow> window_;
   WorkerThread worker_;  // declared last: joined before the window goes

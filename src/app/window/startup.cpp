@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/settings/settings_file.h"
 #include "app/window/main_window.h"
+#include "app/window/window_job.h"
 #include "app/toolkit/toolkit.h"
 #include "core/run_time_error.h"
 
@@ -16,7 +18,8 @@ int RunProgram(int& argc, char** argv) {
   ToolkitSession toolkit(argc, argv);
   InstallOutOfMemoryHandler();
   InstallRunTimeErrorMessageBox();
-  MainWindow window(DefaultBatchContext());
+  const std::filesystem::path settingsFile = DefaultSettingsFile();
+  MainWindow window(WithSettingsSite(DefaultBatchContext(), settingsFile), settingsFile);
   const int exitCode = toolkit.RunEventLoop();
   SetRunTimeErrorReporter(nullptr);  // the window thread's event loop has ended
   return exitCode;

@@ -26,7 +26,8 @@ bool CanSaveVideosBelow(const std::filesystem::path& programDirectory) {
 
 OutputFolder ChooseOutputFolder(const std::filesystem::path& programDirectory,
                                 const std::filesystem::path& userVideosFolder) {
-  if (userVideosFolder.empty() || CanSaveVideosBelow(programDirectory)) return {programDirectory, false};
+  if (userVideosFolder.empty()) return {programDirectory, false};
+  if (!IsSystemProgramFolder(programDirectory) && CanSaveVideosBelow(programDirectory)) return {programDirectory, false};
   return {userVideosFolder / "Zorvika", true};
 }
 

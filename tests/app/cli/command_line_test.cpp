@@ -104,7 +104,12 @@ TEST(ParseArgumentsTest, HelpAndVersionGoToStandardOutput) {
   const ParsedArguments help = Parse({"--help"});
   EXPECT_FALSE(help.options.has_value());
   EXPECT_EQ(help.exitCode, kExitAllSaved);
-  EXPECT_NE(help.output.find("--output DIR"), std::string::npos) << help.output;
+  // Every option and its --no- form, the settings file too, as help2man reads them.
+  for (const char* option : {"--output DIR", "--skip-existing,--no-skip-existing", "--quiet,--no-quiet",
+                             "--break-on-existing,--no-break-on-existing", "--download-archive FILE",
+                             "--proxy URL", "--limit-rate RATE", "--report FILE", "--config FILE", "zorvika.conf"}) {
+    EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+  }
   EXPECT_EQ(help.errors, "");
 
   const ParsedArguments version = Parse({"--version", "--pages", "1"});

@@ -9,6 +9,10 @@
 #endif
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -333,6 +337,208 @@ TEST_F(ZorvikaProgramTest, WindowProgramGivenOptionsRunsTheSameJob) {
   EXPECT_EQ(bad.exitCode, 2) << bad.output << bad.errors;
   EXPECT_EQ(bad.errors.rfind("zorvika: ", 0), 0u) << bad.errors;
   EXPECT_NE(bad.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << bad.errors;
+}
+
+// The settings file and the run report, run once (not again on code page 1252).
+class ZorvikaSettingsTest : public ZorvikaProgramTest {
+ protected:
+  // Writes `text` into a settings file of the sandbox; its name in UTF-8.
+  std::string SettingsFile(const std::string& text) const {
+    const std::filesystem::path file = sandbox / "zorvika.conf";
+    std::ofstream(file, std::ios::binary) << text;
+    return PathArgument(file);
+  }
+  static std::string PathArgument(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+  }
+  // The paths the site was asked for from request `from` on.
+  static std::vector<std::string> AskedSince(const demo::DemoSite& site, std::size_t from) {
+    std::vector<std::string> asked;
+    for (std::size_t i = from; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
+    return asked;
+  }
+  // The report's lines, each read as JSON; fails the test for a line that is
+  // not whole or not JSON.
+  static std::vector<nlohmann::json> ReportLines(const std::filesystem::path& report) {
+    const std::string text = batchtest::ReadFile(report);
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << "the report ends inside a line";
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      try {
+        lines.push_back(nlohmann::json::parse(line));
+      } catch (const nlohmann::json::exception& error) {
+        ADD_FAILURE() << "not JSON: " << line << " (" << error.what() << ")";
+      }
+    }
+    return lines;
+  }
+#ifndef _WIN32
+  // What Python's json module makes of the report: every line read as strict
+  // UTF-8 and as JSON, then "LINES ROWS LAST-TYPE"; a traceback otherwise.
+  Finished PythonReads(const std::filesystem::path& report) const {
+    const std::string script =
+        "import json, sys\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "assert data.endswith(b'\\n'), 'a torn last line'\n"
+        "objects = [json.loads(line.decode('utf-8')) for line in data.split(b'\\n')[:-1]]\n"
+        "print(len(objects), sum(o['type'] == 'row' for o in objects), objects[-1]['type'])\n";
+    return RunToEnd("/usr/bin/python3", {"-c", script, PathArgument(report)}, logFolder);
+  }
+#endif
+};
+
+TEST_F(ZorvikaSettingsTest, SettingsFileSetsTheRunAndAnOptionGivenWinsOverIt) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 210000)}}});
+  ASSERT_EQ(Run(Arguments(site, "1")).exitCode, 0);
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--config", SettingsFile("# daily\nskip-existing = true\nparallel = 2\n")});
+
+  std::size_t before = site.Requests().size();
+  const Finished skipped = Run(arguments);
+  EXPECT_EQ(skipped.exitCode, 0) << skipped.output << skipped.errors;
+  EXPECT_EQ(AskedSince(site, before), std::vector<std::string>{"/video/1"});
+  EXPECT_TRUE(skipped.output.ends_with("Done: 0 videos saved, 2 already there.\n")) << skipped.output;
+
+  arguments.push_back("--no-skip-existing");
+  before = site.Requests().size();
+  const Finished fetched = Run(arguments);
+  EXPECT_EQ(fetched.exitCode, 0) << fetched.output << fetched.errors;
+  std::vector<std::string> asked = AskedSince(site, before);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/1/0", "/v/1/1", "/video/1"}));
+  EXPECT_TRUE(fetched.output.ends_with("Done: 2 videos saved.\n")) << fetched.output;
+}
+
+TEST_F(ZorvikaSettingsTest, BadSettingsFileExitsTwoNamingItsLineBeforeAnyRequest) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  const std::pair<std::string, std::string> cases[] = {
+      {"parallel = 2\n\nspeed = 3\n", ":3: unknown setting 'speed'"},
+      {"skip-existing = yes please\n", ":1: "},
+      {"parallel = 99\n", ":1: --parallel"},
+  };
+  for (const auto& [text, where] : cases) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> arguments = Arguments(site, "1");
+    const std::string file = SettingsFile(text);
+    arguments.insert(arguments.end(), {"--config", file});
+    const Finished run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors.rfind("zorvika: " + file + where, 0), 0u) << run.errors;
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(outputFolder));
+}
+
+#ifndef _WIN32
+// Without --config, the file in the user's config home: $XDG_CONFIG_HOME here.
+TEST_F(ZorvikaSettingsTest, DefaultSettingsFileIsTheOneInTheConfigHome) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  const std::filesystem::path configHome = sandbox / "config";
+  std::filesystem::create_directories(configHome / "zorvika");
+  std::ofstream(configHome / "zorvika" / "zorvika.conf") << "site = " << site.HostPort() << "\noutput = \""
+                                                          << OutputArgument() << "\"\n";
+  ChildSetup setup;
+  setup.environment = {"XDG_CONFIG_HOME=" + PathArgument(configHome)};
+  const Finished run = RunToEnd(kProgram, {"--pages", "1"}, logFolder, setup);
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{batchtest::kVideoFolderUtf8 + "/1/a.mp4"});
+}
+#endif
+
+// Titles as a hostile site may send them: every report line is whole JSON in
+// UTF-8, rows in the order they ended, the counts last.
+TEST_F(ZorvikaSettingsTest, ReportHoldsAJsonLinePerRowWhateverTheTitles) {
+  const std::vector<std::string> titles = {
+      "say \"hi\" \\ back", "tab\there", "line\nbreak", "\x01" "ctl\x1f" "x", "</script><b>",
+      U8(u8"海边日落"),     U8(u8"emoji 😀 and \u2028"),
+  };
+  std::vector<demo::SiteVideo> videos;
+  for (const std::string& title : titles) videos.push_back(Video(title, 200000));
+  demo::DemoSite site({{1, videos}});
+  const std::filesystem::path report = sandbox / "run.jsonl";
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--report", PathArgument(report)});
+  const Finished run = Run(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+  const std::vector<nlohmann::json> lines = ReportLines(report);
+  ASSERT_EQ(lines.size(), titles.size() + 1);
+  std::vector<int> numbers;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const nlohmann::json& row = lines[i];
+    SCOPED_TRACE(row.dump());
+    EXPECT_EQ(row["type"], "row");
+    EXPECT_EQ(row["page"], 1);
+    EXPECT_EQ(row["outcome"], "saved");
+    EXPECT_EQ(row["bytes"], 200000);
+    const int number = row["number"].get<int>();
+    numbers.push_back(number);
+    EXPECT_EQ(row["address"], site.VideoAddress(1, number - 1));
+    const std::string file = row["file"].get<std::string>();
+    EXPECT_EQ(std::filesystem::file_size(outputFolder / Utf8Path(file)), 200000u) << file;
+    if (number == 1 || number == 5 || number == 6) {
+      EXPECT_EQ(row["title"], titles[number - 1]);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(lines.back(), nlohmann::json({{"type", "end"},
+                                          {"saved", 7},
+                                          {"already_there", 0},
+                                          {"failed", 0},
+                                          {"failed_pages", 0},
+                                          {"exit_status", 0}}));
+#ifndef _WIN32
+  const Finished python = PythonReads(report);
+  EXPECT_EQ(python.exitCode, 0) << python.errors;
+  EXPECT_EQ(python.output, "8 7 end\n");
+#endif
+
+  // "-": the report on standard output, the lines for people on standard error.
+  std::filesystem::remove_all(outputFolder);
+  arguments.back() = "-";
+  const Finished toOutput = Run(arguments);
+  EXPECT_EQ(toOutput.exitCode, 0);
+  std::istringstream out(toOutput.output);
+  int objects = 0;
+  for (std::string line; std::getline(out, line); ++objects) EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+  EXPECT_EQ(objects, 8);
+  EXPECT_TRUE(toOutput.errors.ends_with("Done: 7 videos saved.\n")) << toOutput.errors;
+}
+
+// Killed while four videos come down: the report holds whole lines only.
+TEST_F(ZorvikaSettingsTest, KilledRunLeavesOnlyWholeReportLines) {
+  std::vector<demo::SiteVideo> videos;
+  for (int i = 0; i < 16; ++i) {
+    demo::SiteVideo video = Video("video \"" + std::to_string(i) + "\"", 200000);
+    video.bytesPerSecond = 400000 + 50000 * (i % 4);
+    videos.push_back(video);
+  }
+  demo::DemoSite site({{1, videos}});
+  const std::filesystem::path report = sandbox / "run.jsonl";
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--parallel", "4", "--report", PathArgument(report)});
+  ChildProcess child(kProgram, arguments, logFolder);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline &&
+         std::count(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(report)),
+                    std::istreambuf_iterator<char>(), '\n') < 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(child.Wait(std::chrono::milliseconds(0)), -1);  // still running: killed now
+
+  const std::vector<nlohmann::json> lines = ReportLines(report);
+  ASSERT_GE(lines.size(), 5u);
+  ASSERT_LT(lines.size(), 17u);
+  for (const nlohmann::json& line : lines) EXPECT_EQ(line["type"], "row") << line.dump();
+#ifndef _WIN32
+  const Finished python = PythonReads(report);
+  EXPECT_EQ(python.exitCode, 0) << python.errors;
+  EXPECT_TRUE(python.output.ends_with(" row\n")) << python.output;
+#endif
 }
 
 #ifndef _WIN32

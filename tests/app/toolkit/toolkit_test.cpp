@@ -236,6 +236,22 @@ TEST_F(ToolkitTest, EscClosesTheWindowFromAnyControlButItsRepeatsDoNot) {
   }
 }
 
+// The start button as its job leaves it at the end: focused, disabled, then
+// enabled again. A control has the focus then (Qt moved it on as the button
+// was disabled; on Win32 the button takes it back), so Tab goes on from there.
+TEST_F(ToolkitTest, FocusIsOnAControlAgainOnceTheFocusedButtonIsEnabledAgain) {
+  auto window = LoadWindow(MainWindowLayout(Text("h")), WindowEvents{});
+  testing::Focus(*window, kStartButton);
+  ASSERT_EQ(testing::FocusedControl(*window), kStartButton);
+  window->SetEnabled(kStartButton, false);
+  window->SetEnabled(kStartButton, true);
+#ifdef _WIN32
+  EXPECT_EQ(testing::FocusedControl(*window), kStartButton);
+#else
+  EXPECT_NE(testing::FocusedControl(*window), Text());
+#endif
+}
+
 // The start button as its job leaves it: clicked, so it had the focus, then
 // disabled. The window may be left with no focused control (Win32), yet Esc
 // still closes it.

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,104 @@ TEST_F(MainWindowJobTest, ClosingDuringADownloadEndsWithinTwoSecondsAndLeavesNoF
   EXPECT_FALSE(main.JobRunning());
   EXPECT_LT(closed - closing, std::chrono::seconds(2));
   EXPECT_THAT(testing::FilesBelow(scratch_.path()), ::testing::IsEmpty());
+}
+
+// The settings file of the command line sets the window's job too: four videos
+// at once, each running row with its own bar; on the next click the saved rows
+// show 已存在 and nothing is fetched again. The log names the file once; the
+// report it asks for is written.
+TEST_F(MainWindowJobTest, SettingsFileRunsFourVideosAtOnceSkipsTheSavedOnesAndReports) {
+  std::vector<demo::SiteVideo> videos;
+  for (int i = 0; i < 6; ++i) videos.push_back(demo::SiteVideo{"视频" + std::to_string(i), 200000, 0, 0, 200000});
+  demo::DemoSite site({{1, videos}});
+  const std::filesystem::path settings = scratch_.path() / "zorvika.conf";
+  std::ofstream(settings) << "parallel = 4\nskip-existing = true\nreport = run.jsonl\n";
+  MainWindow main(JobContext(site.HostPort()), settings);
+  ToolkitWindow& window = main.window();
+  testing::TypeText(window, kLastPageBox, "1");
+
+  const auto rowsDownloading = [&] {
+    int running = 0;
+    for (int row = 0; row < window.RowCount(kResultList); ++row) {
+      running += testing::ShownCell(window, kResultList, row, 3) == "下载中" ? 1 : 0;
+    }
+    return running;
+  };
+  // Videos the site is sending right now.
+  const auto videosBeingSent = [&] {
+    int sending = 0;
+    for (const demo::RequestRecord& request : site.Requests()) {
+      sending += request.path.starts_with("/v/") && !request.finished ? 1 : 0;
+    }
+    return sending;
+  };
+  testing::Click(window, kStartButton);
+  int mostRows = 0;
+  int mostSent = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    mostRows = std::max(mostRows, rowsDownloading());
+    mostSent = std::max(mostSent, videosBeingSent());
+    return !main.JobRunning();
+  }));
+  EXPECT_EQ(mostSent, 4);
+  // A row stays 下载中 until its file is flushed and named, which may overlap
+  // the next video's transfer.
+  EXPECT_GE(mostRows, 4);
+  ASSERT_EQ(window.RowCount(kResultList), 6);
+  for (int row = 0; row < 6; ++row) EXPECT_EQ(testing::ShownCell(window, kResultList, row, 3), "下载完");
+  const std::vector<std::string> lines = Lines(testing::ShownText(window, kLogBox));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(9), "批量下载开始处理");
+  const std::u8string file = settings.u8string();
+  EXPECT_EQ(lines[1].substr(9), "使用设置文件 " + std::string(file.begin(), file.end()));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+              return line.find("使用设置文件") != std::string::npos;
+            }),
+            1);
+  // The report, beside the settings file that names it: a line per row and the counts.
+  std::ifstream report(scratch_.path() / "run.jsonl");
+  const std::vector<std::string> reported = Lines(std::string(std::istreambuf_iterator<char>(report), {}));
+  ASSERT_EQ(reported.size(), 7u);
+  EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
+                          [](const std::string& line) { return line.find("\"outcome\":\"saved\"") != std::string::npos; }),
+            6);
+  EXPECT_EQ(reported.back(),
+            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"failed\":0,\"failed_pages\":0,\"exit_status\":0}");
+
+  const std::size_t before = site.Requests().size();
+  testing::Click(window, kStartButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning() && testing::IsControlEnabled(window, kStartButton); }));
+  ASSERT_EQ(window.RowCount(kResultList), 6);
+  for (int row = 0; row < 6; ++row) EXPECT_EQ(testing::ShownCell(window, kResultList, row, 3), "已存在");
+  ASSERT_EQ(site.Requests().size(), before + 1);
+  EXPECT_EQ(site.Requests()[before].path, "/video/1");
+}
+
+// A bad settings file: the job does not start, the log names the file, the
+// line and the fault, and the button stays usable for the next try.
+TEST_F(MainWindowJobTest, BadSettingsFileKeepsTheJobFromStartingAndSaysWhere) {
+  demo::DemoSite site({{1, {demo::SiteVideo{"a", 200000}}}});
+  const std::filesystem::path settings = scratch_.path() / "zorvika.conf";
+  std::ofstream(settings) << "parallel = 4\nspeed = fast\n";
+  MainWindow main(JobContext(site.HostPort()), settings);
+  ToolkitWindow& window = main.window();
+  testing::TypeText(window, kLastPageBox, "1");
+
+  testing::Click(window, kStartButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning() && !testing::ShownText(window, kLogBox).empty(); }));
+  const std::vector<std::string> lines = Lines(testing::ShownText(window, kLogBox));
+  ASSERT_EQ(lines.size(), 1u);
+  const std::u8string file = settings.u8string();
+  EXPECT_EQ(lines[0].substr(9), "设置文件有误 " + std::string(file.begin(), file.end()) + " 第2行：unknown setting 'speed'");
+  EXPECT_TRUE(testing::IsControlEnabled(window, kStartButton));
+  EXPECT_EQ(window.RowCount(kResultList), 0);
+  EXPECT_TRUE(site.Requests().empty());
+
+  // Mended, the next click runs the job.
+  std::ofstream(settings) << "parallel = 4\n";
+  testing::Click(window, kStartButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning() && window.RowCount(kResultList) == 1 &&
+                                     testing::ShownCell(window, kResultList, 0, 3) == "下载完"; }));
 }
 
 }  // namespace

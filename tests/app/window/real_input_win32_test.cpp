@@ -68,5 +68,29 @@ TEST_F(MainWindowRealInputTest, EscClosesTheWindowAfterAMouseClickOnTheStartButt
   EXPECT_FALSE(main.JobRunning());
 }
 
+// The job's end enables 解析并下载 again: the button clicked with the mouse
+// has the focus back, and Tab moves it on from there.
+TEST_F(MainWindowRealInputTest, StartButtonHasTheFocusAgainWhenItsJobEnds) {
+  demo::DemoSite site({{1, {demo::SiteVideo{"a", 200000}}}});
+  MainWindow main(JobContext(site.HostPort()));
+  ToolkitWindow& window = main.window();
+  testing::TypeText(window, kLastPageBox, "1");
+
+  const testing::Place button = testing::PlaceOf(window, kStartButton);
+  const std::string click = "search --sync --onlyvisible --name \"^Zorvika \" mousemove --sync --window %1 " +
+                            std::to_string(button.left + button.width / 2) + " " +
+                            std::to_string(button.top + button.height / 2) + " click 1";
+  ASSERT_TRUE(StartXdotool(click));
+  ASSERT_TRUE(WaitUntil([&] { return window.RowCount(kResultList) == 1; })) << "the click did not start the job";
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning() && testing::IsControlEnabled(window, kStartButton); }));
+  EXPECT_EQ(testing::FocusedControl(window), kStartButton);
+
+  ASSERT_TRUE(StartXdotool("key Tab"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const Text focused = testing::FocusedControl(window);
+    return !focused.empty() && focused != kStartButton;
+  }, std::chrono::seconds(5))) << "Tab did not move the focus on";
+}
+
 }  // namespace
 }  // namespace zorvika

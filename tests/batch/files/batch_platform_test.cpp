@@ -8,6 +8,8 @@
 #endif
 
 #include <cstdlib>
+#include <cwctype>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,6 +28,35 @@ TEST(ProgramDirectoryTest, HoldsThisTestProgram) {
   const std::filesystem::path directory = ProgramDirectory();
   EXPECT_TRUE(directory.is_absolute()) << directory;
   EXPECT_TRUE(std::filesystem::is_regular_file(directory / ZORVIKA_TEST_PROGRAM_FILE)) << directory;
+}
+
+// The folders of programs installed for the whole system, and look-alikes.
+TEST(IsSystemProgramFolderTest, NamesTheFoldersOfInstalledPrograms) {
+#ifdef _WIN32
+  const char* programFiles = std::getenv("ProgramFiles");
+  ASSERT_NE(programFiles, nullptr);
+  const std::filesystem::path root(programFiles);
+  std::wstring upper = root.wstring();
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+  const std::pair<std::filesystem::path, bool> cases[] = {
+      {root / "Zorvika", true},
+      {root, true},
+      {std::filesystem::path(upper) / "Zorvika", true},  // Windows names ignore case
+      {root / "Zorvika" / ".." / ".." / "Users", false},
+      {std::filesystem::path(root.wstring() + L"Extra") / "Zorvika", false},
+      {"C:\\Users\\me\\Zorvika", false},
+  };
+#else
+  const std::pair<std::filesystem::path, bool> cases[] = {
+      {"/usr/bin", true},        {"/usr", true},       {"/usr/local/bin", true},   {"/opt/zorvika/bin", true},
+      {"/usr/../home/me", false}, {"/usrx/bin", false}, {"/home/me/usr/bin", false}, {"/", false},
+      {"/home/me/zorvika", false},
+  };
+#endif
+  for (const auto& [folder, system] : cases) {
+    EXPECT_EQ(IsSystemProgramFolder(folder), system) << folder;
+  }
+  EXPECT_FALSE(IsSystemProgramFolder(ProgramDirectory()));  // a build folder
 }
 
 #ifdef _WIN32

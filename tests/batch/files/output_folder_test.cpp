@@ -75,6 +75,16 @@ TEST_F(OutputFolderTest, FileInThePlaceOfTheDownloadFolderSendsTheVideosBelowThe
   ExpectUserFolder(ChooseOutputFolder(program_, userVideos_));
 }
 
+#ifndef _WIN32
+// A program in /usr/bin never saves beside itself, even for root, who could
+// write there: the check does not even try (no file appears in /usr/bin).
+TEST_F(OutputFolderTest, ASystemProgramFolderSendsTheVideosToTheUserFolderEvenForRoot) {
+  const OutputFolder chosen = ChooseOutputFolder("/usr/bin", userVideos_);
+  ExpectUserFolder(chosen);
+  ExpectUserFolder(ChooseOutputFolder("/opt/zorvika", userVideos_));
+}
+#endif
+
 TEST_F(OutputFolderTest, WithoutAUserFolderTheVideosStayInTheProgramFolder) {
   std::ofstream(DownloadFolder(program_)) << "not a folder";
   ExpectProgramFolder(ChooseOutputFolder(program_, ""));

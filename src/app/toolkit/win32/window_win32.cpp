@@ -188,7 +188,20 @@ void Win32Window::AppendToEditBox(int editBox, const Text& text) {
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
-void Win32Window::EnableControl(int control, bool enabled) { EnableWindow(Control(control), enabled ? TRUE : FALSE); }
+void Win32Window::EnableControl(int control, bool enabled) {
+  const HWND handle = Control(control);
+  // Windows leaves the focus nowhere when the control that has it is disabled
+  // (the start button, by its job), and Tab cannot bring it back: that control
+  // takes it back once enabled again, unless another control took it
+  // meanwhile or the window is not the active one.
+  if (!enabled && GetFocus() == handle) focusLostBy_ = handle;
+  EnableWindow(handle, enabled ? TRUE : FALSE);
+  if (enabled && focusLostBy_ == handle) {
+    focusLostBy_ = nullptr;
+    const HWND focus = GetFocus();
+    if ((focus == nullptr || focus == handle_) && GetActiveWindow() == handle_) SetFocus(handle);
+  }
+}
 
 Text Win32Window::TextOf(int control) { return FromWide(WindowTextOf(Control(control))); }
 

@@ -66,6 +66,7 @@ class Win32Window : public BackendWindow {
   bool modal_ = false;
   HWND handle_ = nullptr;
   std::vector<HWND> controls_;  // in layout order; a control's id is kFirstControlId + its index
+  HWND focusLostBy_ = nullptr;  // the control disabled while it had the focus, until enabled again
   bool shown_ = false;
   bool closed_ = false;
   bool inClosing_ = false;

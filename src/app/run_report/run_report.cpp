@@ -1,0 +1,90 @@
+// RunReport: each object built with nlohmann-json, whose writer escapes
+// quotes, backslashes and control characters; the job's code page 936 texts
+// reach it as well-formed UTF-8 (report_text.h).
+#include "app/run_report/run_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_report/report_text.h"
+
+namespace zorvika {
+namespace {
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.generic_u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+std::string Dump(const nlohmann::ordered_json& object) {
+  // Anything not UTF-8 that still got through becomes U+FFFD rather than an exception.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+const char* OutcomeWord(RowOutcome outcome) {
+  switch (outcome) {
+    case RowOutcome::kSaved: return "saved";
+    case RowOutcome::kDownloadFailed: return "download-failed";
+    case RowOutcome::kSaveFailed: return "save-failed";
+    case RowOutcome::kAlreadySaved: return "already-there";
+  }
+  return "download-failed";
+}
+
+RunReport::RunReport(std::ostream& out) : out_(out) {}
+
+void RunReport::PageStarted(std::int32_t) { rows_.clear(); }
+
+void RunReport::PageUnreadable(std::int32_t page) {
+  ++counts_.failedPages;
+  WriteLine(Dump({{"type", "page-unreadable"}, {"page", page}}));
+}
+
+void RunReport::RowListed(const ListedRow& row) {
+  if (row.id.index >= static_cast<int>(rows_.size())) rows_.resize(row.id.index + 1);
+  rows_[row.id.index].listed = row;
+}
+
+void RunReport::RowStarted(const RowId& row) {
+  if (row.index < 0 || row.index >= static_cast<int>(rows_.size())) return;
+  rows_[row.index].start = std::chrono::steady_clock::now();
+  rows_[row.index].started = true;
+}
+
+void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
+  counts_.CountRow(end.outcome);
+  Row row;
+  if (id.index >= 0 && id.index < static_cast<int>(rows_.size())) row = rows_[id.index];
+  const double seconds =
+      row.started ? std::chrono::duration<double>(std::chrono::steady_clock::now() - row.start).count() : 0.0;
+  nlohmann::ordered_json object = {
+      {"type", "row"},
+      {"page", id.page},
+      {"number", row.listed.number},
+      {"title", ReportUtf8(row.listed.title)},
+      {"address", ReportUtf8(row.listed.address)},
+      {"outcome", OutcomeWord(end.outcome)},
+      {"bytes", end.bytes},
+      {"seconds", static_cast<double>(static_cast<std::int64_t>(seconds * 1000.0)) / 1000.0},
+  };
+  object["file"] = end.file.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Utf8Path(end.file));
+  WriteLine(Dump(object));
+}
+
+void RunReport::Finish(int exitStatus) {
+  WriteLine(Dump({{"type", "end"},
+                  {"saved", counts_.savedRows},
+                  {"already_there", counts_.alreadySavedRows},
+                  {"failed", counts_.failedRows},
+                  {"failed_pages", counts_.failedPages},
+                  {"exit_status", exitStatus}}));
+}
+
+void RunReport::WriteLine(const std::string& json) {
+  const std::string line = json + "\n";
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));  // one write: no torn line
+  out_.flush();
+}
+
+}  // namespace zorvika

@@ -1,0 +1,69 @@
+// The run report: what a job did, as JSON Lines that a script can read, for
+// the command line and the window alike. One object per row as it ends, one
+// per listing page that could not be read, and a last one with the counts and
+// the exit status. Each line is written whole and flushed at once, so a run
+// killed at any moment leaves only whole lines.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/job/job_events.h"
+#include "core/text.h"
+
+namespace zorvika {
+
+// A JobObserver that writes the report to `out`. Events arrive one at a time
+// (the job sees to it). The lines:
+//   {"type":"row","page":1,"number":2,"title":"海边日落","address":"http://…/v/1.mp4",
+//    "outcome":"saved","bytes":250000,"seconds":0.41,"file":"下载视频/1/海边日落.mp4"}
+//   {"type":"page-unreadable","page":3}
+//   {"type":"end","saved":6,"already_there":1,"failed":0,"failed_pages":1,"exit_status":1}
+// outcome is saved, already-there, download-failed or save-failed; file is the
+// video's file relative to the output folder, null for a row without one;
+// seconds run from the row's start (0 for a row that was not fetched).
+class RunReport final : public JobObserver {
+ public:
+  explicit RunReport(std::ostream& out);
+
+  void JobStarted() override {}
+  void VideosBelowUserFolder(const std::filesystem::path&) override {}
+  void PageStarted(std::int32_t page) override;
+  void PageUnreadable(std::int32_t page) override;
+  void RowListed(const ListedRow& row) override;
+  void PageListed(std::int32_t) override {}
+  void RowStarted(const RowId& row) override;
+  void RowProgress(const RowId&, std::int64_t, std::int64_t) override {}
+  void RowFinished(const RowId& row, const RowEnd& end) override;
+  void PageFinished(std::int32_t) override {}
+  void JobEnded(const JobCounts&) override {}
+
+  // Writes the last line, with what was counted so far and `exitStatus`.
+  void Finish(int exitStatus);
+
+  // The rows and pages counted so far.
+  const JobCounts& counts() const { return counts_; }
+
+ private:
+  struct Row {
+    ListedRow listed;
+    std::chrono::steady_clock::time_point start;
+    bool started = false;
+  };
+
+  void WriteLine(const std::string& json);
+
+  std::ostream& out_;
+  std::vector<Row> rows_;  // the rows of the page that runs, by index
+  JobCounts counts_;
+};
+
+// The word of the report for an outcome: "saved", "already-there",
+// "download-failed" or "save-failed".
+const char* OutcomeWord(RowOutcome outcome);
+
+}  // namespace zorvika

@@ -1,0 +1,16 @@
+// The settings turned into a batch job's context, in one place for the
+// command line and the window.
+#pragma once
+
+#include "app/settings/settings.h"
+#include "batch/job/job_context.h"
+
+namespace zorvika {
+
+// `context` with what `settings` sets: the site and the output folder when
+// given (the output folder is then used as it is, never replaced by the user's
+// videos folder), and the parallel transfers, skip-existing, the archive, the
+// stop at a saved row, the proxy and the rate limit always.
+void ApplySettings(const Settings& settings, BatchContext& context);
+
+}  // namespace zorvika

@@ -1,0 +1,59 @@
+// The settings of one run: the options given, then the settings file, each
+// option taken from the first of them that names it, read with CLI11 against
+// the one declaration of the options (setting_declarations.h). A bad file is
+// reported with its name, the line at fault and what is wrong there.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+
+namespace zorvika {
+
+// What is wrong with a settings file: the file, the line at fault (from 1; 0
+// when no one line is, as for a file that cannot be read) and what, in UTF-8.
+struct SettingsFileProblem {
+  std::filesystem::path file;
+  int line = 0;
+  std::string what;
+};
+
+// The settings read: either settings to run with, or a text to print and
+// whether that is a usage error (exit status 2) or --help and --version.
+struct SettingsRead {
+  std::optional<Settings> settings;
+  // --help and --version: the text for standard output.
+  std::string output;
+  // A bad option or settings file: the message (and for an option, the usage)
+  // for standard error, in UTF-8.
+  std::string errors;
+  // Set when the fault is in the settings file.
+  std::optional<SettingsFileProblem> fileProblem;
+  bool usageError = false;
+};
+
+// Reads `arguments` (UTF-8, the program's name first), then the settings file
+// that --config names, or else `defaultFile` when it exists (an empty
+// `defaultFile`: none). A key of the file sets its option only when the
+// arguments did not; a relative folder or file in the file is taken from the
+// file's folder. A file named by --config that is missing, a file that cannot
+// be read, an unknown key, a key that is not a setting (pages, config) and a
+// bad value are usage errors naming the file and, where one line is at
+// fault, the line.
+// With "parallel = 8" in the file: ReadSettings({"zorvika", "--pages", "1",
+// "--parallel", "2"}, kCommandLine, file).settings->parallel == 2.
+// `program` names the program in the usage, --version and a bad option's line.
+SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse use,
+                          const std::filesystem::path& defaultFile, const ProgramIdentity& program = kWindowProgram);
+
+// A settings file's problem as a line of standard error:
+// "zorvika: /home/me/.config/zorvika/zorvika.conf:3: --parallel: ...\n".
+std::string ProblemLine(const SettingsFileProblem& problem);
+
+// A path's UTF-8 bytes, as the settings texts show it.
+std::string Utf8OfPath(const std::filesystem::path& path);
+
+}  // namespace zorvika

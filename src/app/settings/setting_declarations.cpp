@@ -1,0 +1,165 @@
+// DeclareSettings: the tool's options, one add_option or add_flag each, and the
+// checks of their values, so that a bad value is refused the same way on the
+// command line and in the settings file.
+#include "app/settings/setting_declarations.h"
+
+#include <cstdint>
+
+#include "app/settings/rate_value.h"
+#include "app/settings/settings_file.h"
+
+namespace zorvika {
+namespace {
+
+constexpr std::uint64_t kLastPossiblePage = 2147483647;
+
+// The end of --help, and so of the manual page that help2man makes from it
+// (which turns "Files:" and "Environment:" into sections of their own).
+std::string HelpFooter() {
+  return "Exit status:\n"
+         "  0    every video of every page saved (or already there)\n"
+         "  1    a video or a listing page failed\n"
+         "  2    a bad option, page range or settings file; nothing was fetched\n"
+         "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
+         "\n"
+         "Files:\n"
+         "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
+         "  " +
+         std::string(kSettingsFileHelp) +
+         "\n"
+         "      the settings file: one line per long option, as KEY = VALUE\n"
+         "      (parallel = 4, skip-existing = true); the window's jobs read it too,\n"
+         "      and an option given on the command line wins over it\n"
+         "\n"
+         "Environment:\n"
+         "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
+}
+
+// The two page numbers of "N" or "FIRST-LAST", as typed.
+struct PageNumbers {
+  std::string first;
+  std::string last;
+};
+
+PageNumbers SplitPageRange(const std::string& value) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos) return {value, value};
+  return {value.substr(0, dash), value.substr(dash + 1)};
+}
+
+// Empty when `digits` is a page number; otherwise what is wrong with it.
+std::string PageNumberProblem(const std::string& digits, const std::string& value) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return "'" + value + "' is not a page range: give N or FIRST-LAST, e.g. 3 or 1-5";
+  }
+  const std::size_t significant = digits.find_first_not_of('0');
+  if (significant != std::string::npos &&
+      (digits.size() - significant > 10 || std::stoull(digits.substr(significant)) > kLastPossiblePage)) {
+    return "page " + digits + " is above the last possible page, 2147483647";
+  }
+  return "";
+}
+
+// Empty when `value` can be a host or host:port; otherwise what is wrong with it.
+std::string SiteHostProblem(const std::string& value) {
+  if (value.empty() || value.find_first_of("/\\?#@ \t\r\n") != std::string::npos) {
+    return "'" + value + "' is not a host: give HOST or HOST:PORT, e.g. 127.0.0.1:8080";
+  }
+  return "";
+}
+
+// Empty when `value` looks like a proxy's address, SCHEME://[USER:PASSWORD@]HOST:PORT;
+// the transport decides which schemes it can use.
+std::string ProxyProblem(const std::string& value) {
+  const std::size_t scheme = value.find("://");
+  if (scheme == std::string::npos || scheme == 0 || scheme + 3 == value.size() ||
+      value.find_first_of(" \t\r\n") != std::string::npos) {
+    return "'" + value + "' is not a proxy: give http://HOST:PORT, e.g. http://127.0.0.1:3128";
+  }
+  return "";
+}
+
+std::string LimitRateProblem(const std::string& value) {
+  if (RateValue(value).has_value()) return "";
+  return "'" + value + "' is not a rate: give bytes per second, e.g. 500k or 2M";
+}
+
+CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {
+  return CLI::Validator([problem](std::string& value) { return problem(value); }, "", name);
+}
+
+}  // namespace
+
+std::string PageRangeProblem(const std::string& value) {
+  const PageNumbers range = SplitPageRange(value);
+  for (const std::string& page : {range.first, range.last}) {
+    const std::string problem = PageNumberProblem(page, value);
+    if (!problem.empty()) return problem;
+  }
+  if (std::stoull(range.first) > std::stoull(range.last)) {
+    return "'" + value + "': the first page comes after the last";
+  }
+  return "";
+}
+
+PageRange PageRangeOf(const std::string& value) {
+  const PageNumbers range = SplitPageRange(value);
+  return PageRange{static_cast<std::int32_t>(std::stoul(range.first)), static_cast<std::int32_t>(std::stoul(range.last))};
+}
+
+void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, const ProgramIdentity& program) {
+  app.description(std::string("Downloads the videos of a range of listing pages, without a window.") +
+                  (program.opensWindowWithoutOptions ? "\nWithout options the program opens its window instead." : ""));
+  app.name(program.name);
+  values.parallel = use == SettingsUse::kWindow ? kWindowParallelTransfers : kDefaultParallelTransfers;
+
+  CLI::Option* pages =
+      app.add_option("--pages", values.pages, "The listing pages: N for one page, FIRST-LAST for a range")
+          ->type_name("FIRST-LAST")
+          ->configurable(false)
+          ->check(Check(PageRangeProblem, "page range"));
+  if (use == SettingsUse::kCommandLine) pages->required();
+  app.add_option("--site", values.site, "The listing site, overriding ZORVIKA_SITE_HOST and the built-in host")
+      ->type_name("HOST[:PORT]")
+      ->check(Check(SiteHostProblem, "site host"));
+  app.add_option("--output", values.output,
+                 "The folder that receives 下载视频 (created when missing); default: beside the program, "
+                 "or Zorvika in the user's videos folder when the program's folder cannot be written "
+                 "or is a system folder")
+      ->type_name("DIR");
+  app.add_flag("--quiet,!--no-quiet", values.quiet, "Print only the failures and the summary");
+  app.add_option("--parallel", values.parallel,
+                 "How many videos of a page come down at once (default 4; the window: 1)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxParallelTransfers));
+  app.add_flag("--skip-existing,!--no-skip-existing", values.skipExisting,
+               "Do not download a video whose file is there already (from an earlier run)");
+  app.add_option("--download-archive", values.downloadArchive,
+                 "A file of video addresses, one a line: a video listed there is never requested again, "
+                 "and each saved video's address is added")
+      ->type_name("FILE");
+  app.add_flag("--break-on-existing,!--no-break-on-existing", values.breakOnExisting,
+               "Request no further page once a page holds a video saved before "
+               "(needs --skip-existing or --download-archive)");
+  app.add_option("--proxy", values.proxy, "Send every request through this proxy (default: direct)")
+      ->type_name("URL")
+      ->check(Check(ProxyProblem, "proxy"));
+  app.add_option("--limit-rate", values.limitRate,
+                 "Keep the whole job within RATE bytes a second, as 500k or 2M (default: no limit)")
+      ->type_name("RATE")
+      ->check(Check(LimitRateProblem, "rate"));
+  app.add_option("--report", values.report,
+                 "Write a JSON line for each video and unreadable page, and one with the counts at the end, "
+                 "into FILE (- for standard output; the other lines then go to standard error)")
+      ->type_name("FILE");
+  app.add_option("--config", values.config,
+                 std::string("Read the settings from FILE (default: ") + kSettingsFileHelp + ")")
+      ->type_name("FILE")
+      ->configurable(false);
+  app.allow_config_extras(CLI::config_extras_mode::error);  // an unknown key is a fault of the file
+  app.set_version_flag("--version", std::string(program.name) + " " ZORVIKA_VERSION);
+  app.footer(HelpFooter());
+  app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
+}
+
+}  // namespace zorvika

@@ -1,0 +1,53 @@
+#include "app/window/window_job.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/job_view/job_words.h"
+#include "app/job_view/main_window_controls.h"
+#include "app/job_view/main_window_job.h"
+#include "app/run_report/exit_status.h"
+#include "app/run_report/run_report.h"
+#include "app/settings/job_settings.h"
+#include "app/settings/read_settings.h"
+
+namespace zorvika {
+
+void RunWindowJob(WindowControls& controls, BatchContext context, const std::filesystem::path& settingsFile) {
+  const SettingsRead read = ReadSettings({"zorvika"}, SettingsUse::kWindow, settingsFile);
+  if (!read.settings) {
+    const SettingsFileProblem problem = read.fileProblem.value_or(SettingsFileProblem{settingsFile, 0, read.errors});
+    controls.AppendText(kLogBox, LogLine(SettingsProblemMessage(problem.file, problem.line, problem.what)));
+    return;
+  }
+  const Settings& settings = *read.settings;
+  ApplySettings(settings, context);
+
+  std::ofstream reportFile;
+  std::unique_ptr<RunReport> report;
+  if (!settings.report.empty()) {
+    reportFile.open(settings.report, std::ios::binary | std::ios::trunc);
+    if (!reportFile) {
+      controls.AppendText(kLogBox, LogLine(ReportFileMessage(settings.report)));
+      return;
+    }
+    report = std::make_unique<RunReport>(reportFile);
+  } else if (settings.reportToStandardOutput) {
+    report = std::make_unique<RunReport>(std::cout);
+  }
+
+  WindowJobExtras extras;
+  if (!settings.settingsFile.empty()) extras.startNote = SettingsFileMessage(settings.settingsFile);
+  extras.alsoTell = report.get();
+  RunBatch(controls, context, extras);
+  if (report) report->Finish(ExitStatusOf(report->counts(), context.stop.stop_requested()));
+}
+
+BatchContext WithSettingsSite(BatchContext context, const std::filesystem::path& settingsFile) {
+  const SettingsRead read = ReadSettings({"zorvika"}, SettingsUse::kWindow, settingsFile);
+  if (read.settings && !read.settings->siteHost.empty()) context.siteHost = read.settings->siteHost;
+  return context;
+}
+
+}  // namespace zorvika

@@ -1,0 +1,26 @@
+// The job of the main window's download button with the tool's settings: the
+// settings file read afresh at each start, so that the window runs with the
+// same parallel transfers, skip-existing, output, site, proxy, rate limit and
+// report as the command line.
+#pragma once
+
+#include <filesystem>
+
+#include "app/toolkit/window_controls.h"
+#include "batch/job/job_context.h"
+
+namespace zorvika {
+
+// Reads `settingsFile` (none when empty or missing: `context` as it is, one
+// video at a time), applies it to `context` and runs RunBatch, the log saying
+// once after its start line which file was used, with a run report when the
+// settings ask for one. A bad settings file, or a report that cannot be
+// written: one log line names the file (and the line and what is wrong), and
+// the job does not start, so the button stays enabled.
+void RunWindowJob(WindowControls& controls, BatchContext context, const std::filesystem::path& settingsFile);
+
+// The start context of the window: `context` with the site of `settingsFile`
+// when it names one and reads well (标签1 shows the site).
+BatchContext WithSettingsSite(BatchContext context, const std::filesystem::path& settingsFile);
+
+}  // namespace zorvika

@@ -1,0 +1,100 @@
+// The run report's lines from a job's events: one JSON object per ended row
+// and unreadable page and a last one with the counts, each line valid JSON in
+// UTF-8 whatever bytes the titles hold.
+#include "app/run_report/run_report.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_report/exit_status.h"
+#include "app/run_report/report_text.h"
+
+namespace zorvika {
+namespace {
+
+struct Utf8Case {
+  std::string gbk;
+  std::string utf8;
+};
+
+TEST(ReportUtf8Test, ValidCharactersAreKeptAndEveryOtherByteBecomesTheReplacementCharacter) {
+  const Utf8Case cases[] = {
+      {"plain \"quoted\" \\ text", "plain \"quoted\" \\ text"},
+      {"\xBA\xA3\xB1\xDF", "\xE6\xB5\xB7\xE8\xBE\xB9"},                  // 海边
+      {"\x80", "\xE2\x82\xAC"},                                           // the euro sign of code page 936
+      {"a\x81", "a\xEF\xBF\xBD"},                                         // a lead byte at the end
+      {"\x81\x30z", "\xEF\xBF\xBD" "0z"},                                 // a lead byte before a byte no pair ends in
+      {"\x81\x7Fx", "\xEF\xBF\xBD\x7Fx"},                                 // a lead byte before DEL
+      {"\x01\x1F\n\t", "\x01\x1F\n\t"},                                   // control characters, for the writer to escape
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.gbk);
+    EXPECT_EQ(ReportUtf8(Text(c.gbk)), c.utf8);
+  }
+}
+
+// A page of two rows with hostile titles, an unreadable page, and the end.
+std::string ReportOfAJob() {
+  std::ostringstream out;
+  RunReport report(out);
+  report.JobStarted();
+  report.PageStarted(1);
+  report.RowListed({{1, 0}, 1, Text("say \"hi\"\\\n\x01\x1F\xBA\xA3\x81"), Text("http://127.0.0.1:1/v/1/0")});
+  report.RowListed({{1, 1}, 2, Text("</script>\xFF\x81"), Text("http://127.0.0.1:1/v/1/1")});
+  report.PageListed(1);
+  report.RowStarted({1, 0});
+  report.RowFinished({1, 0}, {RowOutcome::kSaved, std::filesystem::path(u8"下载视频/1/say.mp4"), 250000});
+  report.RowFinished({1, 1}, {RowOutcome::kDownloadFailed, {}, 0});
+  report.PageFinished(1);
+  report.PageStarted(2);
+  report.PageUnreadable(2);
+  report.Finish(ExitStatusOf(report.counts(), false));
+  return out.str();
+}
+
+std::vector<nlohmann::json> Lines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST(RunReportTest, EachEndedRowAndUnreadablePageIsALineAndTheCountsComeLast) {
+  const std::string text = ReportOfAJob();
+  ASSERT_TRUE(text.ends_with("\n"));
+  const std::vector<nlohmann::json> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 4u) << text;
+
+  EXPECT_EQ(lines[0]["type"], "row");
+  EXPECT_EQ(lines[0]["page"], 1);
+  EXPECT_EQ(lines[0]["number"], 1);
+  EXPECT_EQ(lines[0]["title"], "say \"hi\"\\\n\x01\x1F\xE6\xB5\xB7\xEF\xBF\xBD");
+  EXPECT_EQ(lines[0]["address"], "http://127.0.0.1:1/v/1/0");
+  EXPECT_EQ(lines[0]["outcome"], "saved");
+  EXPECT_EQ(lines[0]["bytes"], 250000);
+  EXPECT_TRUE(lines[0]["seconds"].is_number());
+  EXPECT_EQ(lines[0]["file"], "\xE4\xB8\x8B\xE8\xBD\xBD\xE8\xA7\x86\xE9\xA2\x91/1/say.mp4");
+
+  EXPECT_EQ(lines[1]["number"], 2);
+  EXPECT_EQ(lines[1]["title"], "</script>\xEF\xA3\xB5\xEF\xBF\xBD");  // 0xFF is U+F8F5 in code page 936
+  EXPECT_EQ(lines[1]["outcome"], "download-failed");
+  EXPECT_EQ(lines[1]["seconds"], 0);
+  EXPECT_TRUE(lines[1]["file"].is_null());
+
+  EXPECT_EQ(lines[2], nlohmann::json({{"type", "page-unreadable"}, {"page", 2}}));
+  EXPECT_EQ(lines[3], nlohmann::json({{"type", "end"},
+                                      {"saved", 1},
+                                      {"already_there", 0},
+                                      {"failed", 1},
+                                      {"failed_pages", 1},
+                                      {"exit_status", 1}}));
+  // Control characters are escaped: each object is one line of text.
+  EXPECT_EQ(text.find('\x01'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvika

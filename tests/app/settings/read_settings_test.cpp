@@ -1,0 +1,280 @@
+// The settings as a run gets them: the options given win over the settings
+// file, the file over the defaults, no file changes nothing, and every bad
+// file is refused naming the file, its line and the fault.
+#include "app/settings/read_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/settings/job_settings.h"
+#include "app/settings/rate_value.h"
+#include "app/settings/settings_file.h"
+#include "core/text_printing.h"
+
+namespace zorvika {
+namespace {
+
+class ReadSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zorvika-settings-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(folder_);
+    file_ = folder_ / "zorvika.conf";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  void WriteFile(const std::string& text) const {
+    std::ofstream out(file_, std::ios::binary);
+    out << text;
+  }
+
+  // Reads the command line `arguments` (after the program's name) with file_
+  // as the default settings file.
+  SettingsRead Read(std::vector<std::string> arguments, SettingsUse use = SettingsUse::kCommandLine) const {
+    arguments.insert(arguments.begin(), "zorvika");
+    return ReadSettings(arguments, use, file_);
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+};
+
+TEST_F(ReadSettingsTest, WithoutAFileTheDefaultsStayAsTheyWere) {
+  const SettingsRead read = Read({"--pages", "1-3"});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  const Settings& settings = *read.settings;
+  EXPECT_EQ(settings.pages.first, 1);
+  EXPECT_EQ(settings.pages.last, 3);
+  EXPECT_EQ(settings.parallel, 4);
+  EXPECT_FALSE(settings.skipExisting);
+  EXPECT_TRUE(settings.outputDirectory.empty());
+  EXPECT_TRUE(settings.report.empty());
+  EXPECT_TRUE(settings.proxy.empty());
+  EXPECT_EQ(settings.limitRateBytesPerSecond, 0);
+  EXPECT_TRUE(settings.settingsFile.empty());
+
+  // The window: one video at a time, every row fetched.
+  const SettingsRead window = Read({}, SettingsUse::kWindow);
+  ASSERT_TRUE(window.settings.has_value()) << window.errors;
+  EXPECT_EQ(window.settings->parallel, 1);
+  EXPECT_FALSE(window.settings->skipExisting);
+  BatchContext context;
+  context.siteHost = Text("site.example");
+  context.programDirectory = folder_;
+  context.videosBelowUserFolder = true;
+  ApplySettings(*window.settings, context);
+  EXPECT_EQ(context.parallelTransfers, 1);
+  EXPECT_EQ(context.siteHost, Text("site.example"));
+  EXPECT_EQ(context.programDirectory, folder_);
+  EXPECT_TRUE(context.videosBelowUserFolder);
+}
+
+TEST_F(ReadSettingsTest, EveryKeyOfTheFileIsTaken) {
+  WriteFile(
+      "# every setting\n"
+      "parallel = 8\n"
+      "skip-existing = true\n"
+      "output = videos\n"
+      "site = 127.0.0.1:8080\n"
+      "proxy = \"http://user:pw@127.0.0.1:3128\"\n"
+      "limit-rate = 2M\n"
+      "report = run.jsonl\n"
+      "download-archive = archive.txt\n"
+      "break-on-existing = true\n"
+      "quiet = true\n");
+  for (const SettingsUse use : {SettingsUse::kCommandLine, SettingsUse::kWindow}) {
+    const SettingsRead read = Read(use == SettingsUse::kCommandLine ? std::vector<std::string>{"--pages", "2"}
+                                                                    : std::vector<std::string>{},
+                                   use);
+    ASSERT_TRUE(read.settings.has_value()) << read.errors;
+    const Settings& settings = *read.settings;
+    EXPECT_EQ(settings.parallel, 8);
+    EXPECT_TRUE(settings.skipExisting);
+    // Relative names in the file are taken from the file's folder.
+    EXPECT_EQ(settings.outputDirectory, folder_ / "videos");
+    EXPECT_EQ(settings.report, folder_ / "run.jsonl");
+    EXPECT_EQ(settings.downloadArchive, folder_ / "archive.txt");
+    EXPECT_EQ(settings.siteHost, Text("127.0.0.1:8080"));
+    EXPECT_EQ(settings.proxy, Text("http://user:pw@127.0.0.1:3128"));
+    EXPECT_EQ(settings.limitRateBytesPerSecond, 2 * 1024 * 1024);
+    EXPECT_TRUE(settings.breakOnExisting);
+    EXPECT_TRUE(settings.quiet);
+    EXPECT_EQ(settings.settingsFile, file_);
+
+    BatchContext context;
+    ApplySettings(settings, context);
+    EXPECT_EQ(context.parallelTransfers, 8);
+    EXPECT_TRUE(context.skipExisting);
+    EXPECT_EQ(context.programDirectory, folder_ / "videos");
+    EXPECT_EQ(context.downloadArchive, folder_ / "archive.txt");
+    EXPECT_TRUE(context.breakOnExisting);
+    EXPECT_EQ(context.proxy, Text("http://user:pw@127.0.0.1:3128"));
+    EXPECT_EQ(context.limitRateBytesPerSecond, 2 * 1024 * 1024);
+  }
+}
+
+TEST_F(ReadSettingsTest, AnOptionGivenWinsOverTheFile) {
+  WriteFile("parallel = 8\nskip-existing = true\noutput = from-file\nquiet = true\n");
+  const SettingsRead read =
+      Read({"--pages", "1", "--parallel", "2", "--no-skip-existing", "--output", "given", "--no-quiet"});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->parallel, 2);
+  EXPECT_FALSE(read.settings->skipExisting);
+  EXPECT_FALSE(read.settings->quiet);
+  // A relative name given as an option is taken from the current folder.
+  EXPECT_EQ(read.settings->outputDirectory, std::filesystem::current_path() / "given");
+
+  // And the file's "off" gives way to an option's "on".
+  WriteFile("skip-existing = false\n");
+  EXPECT_TRUE(Read({"--pages", "1", "--skip-existing"}).settings->skipExisting);
+}
+
+// As Windows editors save it: a byte order mark first, CR LF line ends.
+TEST_F(ReadSettingsTest, AFileFromAWindowsEditorReadsTheSame) {
+  WriteFile("\xEF\xBB\xBFparallel = 3\r\nskip-existing = true\r\nsite = \"127.0.0.1:81\"\r\n");
+  const SettingsRead read = Read({"--pages", "1"});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->parallel, 3);
+  EXPECT_TRUE(read.settings->skipExisting);
+  EXPECT_EQ(read.settings->siteHost, Text("127.0.0.1:81"));
+}
+
+TEST_F(ReadSettingsTest, ConfigNamesAnotherFileInsteadOfTheDefault) {
+  WriteFile("parallel = 8\n");
+  const std::filesystem::path other = folder_ / "other.conf";
+  std::ofstream(other) << "parallel = 3\n";
+  const std::u8string name = other.u8string();
+  const SettingsRead read = Read({"--pages", "1", "--config", std::string(name.begin(), name.end())});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->parallel, 3);
+  EXPECT_EQ(read.settings->settingsFile, other);
+}
+
+struct BadFileCase {
+  std::string text;
+  int line;           // the line named, 0 for none
+  std::string words;  // part of what is said to be wrong
+};
+
+TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
+  const BadFileCase cases[] = {
+      {"parallel = 2\n\n# fine so far\nspeed = 3\n", 4, "unknown setting 'speed'"},
+      {"parallel = 2\nparallel-transfers\n", 2, "unknown setting 'parallel-transfers'"},
+      {"[download]\nparallel = 2\n", 1, "unknown section [download]"},
+      {"skip-existing = true\nparallel = 17\n", 2, "--parallel"},
+      {"parallel = four\n", 1, "--parallel"},
+      {"skip-existing = maybe\n", 1, "skip-existing"},
+      {"site = http://example.com/\n", 1, "is not a host"},
+      {"limit-rate = 2 MB\n", 1, "is not a rate"},
+      {"proxy = 127.0.0.1:3128\n", 1, "is not a proxy"},
+      {"pages = 1-3\n", 1, "pages"},
+      {"config = other.conf\n", 1, "config"},
+      {"break-on-existing = true\n", 0, "--break-on-existing needs --skip-existing or --download-archive"},
+  };
+  for (const BadFileCase& bad : cases) {
+    SCOPED_TRACE(bad.text);
+    WriteFile(bad.text);
+    for (const SettingsUse use : {SettingsUse::kCommandLine, SettingsUse::kWindow}) {
+      const SettingsRead read =
+          Read(use == SettingsUse::kCommandLine ? std::vector<std::string>{"--pages", "1"} : std::vector<std::string>{},
+               use);
+      EXPECT_FALSE(read.settings.has_value());
+      EXPECT_TRUE(read.usageError);
+      ASSERT_TRUE(read.fileProblem.has_value()) << read.errors;
+      EXPECT_EQ(read.fileProblem->file, file_);
+      EXPECT_EQ(read.fileProblem->line, bad.line);
+      EXPECT_NE(read.fileProblem->what.find(bad.words), std::string::npos) << read.fileProblem->what;
+      const std::u8string name = file_.u8string();
+      const std::string where =
+          "zorvika: " + std::string(name.begin(), name.end()) + (bad.line > 0 ? ":" + std::to_string(bad.line) : "");
+      EXPECT_TRUE(read.errors.starts_with(where)) << read.errors;
+    }
+  }
+}
+
+TEST_F(ReadSettingsTest, AFileThatIsMissingOrCannotBeReadIsAUsageError) {
+  // Named by --config but missing.
+  const std::filesystem::path missing = folder_ / "missing.conf";
+  const std::u8string name = missing.u8string();
+  SettingsRead read = Read({"--pages", "1", "--config", std::string(name.begin(), name.end())});
+  EXPECT_TRUE(read.usageError);
+  ASSERT_TRUE(read.fileProblem.has_value());
+  EXPECT_EQ(read.fileProblem->file, missing);
+  EXPECT_EQ(read.fileProblem->line, 0);
+
+  // The default file is a folder: it is there, but cannot be read as a file.
+  std::filesystem::create_directories(file_);
+  read = Read({"--pages", "1"});
+  EXPECT_TRUE(read.usageError);
+  ASSERT_TRUE(read.fileProblem.has_value());
+  EXPECT_EQ(read.fileProblem->file, file_);
+  EXPECT_NE(read.errors.find("is a folder"), std::string::npos) << read.errors;
+}
+
+TEST_F(ReadSettingsTest, ABadOptionIsStillReportedWithTheUsage) {
+  WriteFile("parallel = 2\n");
+  const SettingsRead read = Read({"--pages", "3-1"});
+  EXPECT_TRUE(read.usageError);
+  EXPECT_FALSE(read.fileProblem.has_value());
+  EXPECT_NE(read.errors.find("'3-1': the first page comes after the last"), std::string::npos);
+  EXPECT_NE(read.errors.find("Usage:"), std::string::npos);
+}
+
+// --break-on-existing needs a rule for "saved before": alone it is a usage error.
+TEST_F(ReadSettingsTest, BreakOnExistingNeedsSkipExistingOrAnArchive) {
+  const SettingsRead alone = Read({"--pages", "1", "--break-on-existing"});
+  EXPECT_TRUE(alone.usageError);
+  EXPECT_FALSE(alone.fileProblem.has_value());
+  EXPECT_EQ(alone.errors, "zorvika: --break-on-existing needs --skip-existing or --download-archive\n");
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--skip-existing"}).settings.has_value());
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--download-archive", "a.txt"}).settings.has_value());
+  // The file's skip-existing counts too.
+  WriteFile("skip-existing = true\n");
+  EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing"}).settings.has_value());
+}
+
+TEST(DefaultSettingsFileTest, IsInTheUsersConfigurationFolder) {
+#ifdef _WIN32
+  const std::filesystem::path file = DefaultSettingsFile();
+  EXPECT_TRUE(file.is_absolute()) << file;
+  EXPECT_EQ(file.filename(), "zorvika.conf");
+  EXPECT_EQ(file.parent_path().filename(), "Zorvika");
+#else
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = saved == nullptr ? "" : saved;
+  const std::string home = std::getenv("HOME") == nullptr ? "" : std::getenv("HOME");
+  ::setenv("XDG_CONFIG_HOME", "/srv/me/config", 1);
+  EXPECT_EQ(DefaultSettingsFile(), "/srv/me/config/zorvika/zorvika.conf");
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored, as the XDG rule says
+  EXPECT_EQ(DefaultSettingsFile(), std::filesystem::path(home) / ".config/zorvika/zorvika.conf");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(DefaultSettingsFile(), std::filesystem::path(home) / ".config/zorvika/zorvika.conf");
+  if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+#endif
+}
+
+TEST(RateValueTest, ReadsBytesAndTheirMultiples) {
+  EXPECT_EQ(RateValue("0"), 0);
+  EXPECT_EQ(RateValue("1500"), 1500);
+  EXPECT_EQ(RateValue("500k"), 512000);
+  EXPECT_EQ(RateValue("2M"), 2097152);
+  EXPECT_EQ(RateValue("1g"), 1073741824);
+  for (const char* bad : {"", "k", "2MB", "-1", "1.5M", " 2M", "2 M", "9999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(RateValue(bad).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace zorvika
