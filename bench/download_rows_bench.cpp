@@ -96,8 +96,9 @@ struct Bench {
     row.address = Text(site->VideoAddress(1, 0));
     OutcomeObserver observer;
     zorvika::EventGate events(observer, context.stop);
+    zorvika::JobRequests requests(context, events);
     const auto start = std::chrono::steady_clock::now();
-    zorvika::DownloadRows(1, {row}, context, events);
+    zorvika::DownloadRows(1, {row}, context, events, requests);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::filesystem::path file = pageFolder / "bench.mp4";
     const bool whole = observer.outcome == zorvika::RowOutcome::kSaved && std::filesystem::file_size(file) == videoBytes;

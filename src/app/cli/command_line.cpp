@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/byte_rate.h"
 #include "app/cli/console.h"
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
@@ -17,6 +18,7 @@
 #include "batch/job/site_host.h"
 #include "core/run_time_error.h"
 #include "extract/codepage.h"
+#include "web/proxy_address.h"
 
 namespace zorvika {
 namespace {
@@ -119,6 +121,23 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   bool skipExisting = false;
   app.add_flag("--skip-existing", skipExisting,
                "Do not download a video whose file is there already (from an earlier run)");
+  std::string proxy;
+  app.add_option("--proxy", proxy,
+                 "Send every request, listings and videos, through this proxy: http://HOST:PORT, with USER:PASSWORD@ "
+                 "when it asks for them (" + SupportedProxySchemes() + ")")
+      ->type_name("URL")
+      ->check(CLI::Validator([](std::string& value) { return ProxyProblem(value); }, "", "proxy"));
+  std::string limitRate;
+  app.add_option("--limit-rate", limitRate,
+                 "Keep the whole job's download within RATE bytes a second, all videos at once together: "
+                 "500k, 2M (k = 1024, M = 1024 * 1024) or bytes")
+      ->type_name("RATE")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return ParseByteRate(value) ? std::string()
+                                        : "'" + value + "' is not a rate: give bytes a second, e.g. 500k or 2M";
+          },
+          "", "rate"));
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
   app.footer(kHelpFooter);
   app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
@@ -146,6 +165,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   options.quiet = quiet;
   options.parallel = parallel;
   options.skipExisting = skipExisting;
+  options.proxy = Utf8ToGbkText(proxy);
+  if (!limitRate.empty()) options.limitRateBytesPerSecond = *ParseByteRate(limitRate);
   parsed.options = options;
   return parsed;
 }
@@ -190,6 +211,8 @@ int RunCommandLine(int argc, char** argv) {
   context.stop = stop.get_token();
   context.parallelTransfers = options.parallel;
   context.skipExisting = options.skipExisting;
+  context.proxy = options.proxy;
+  context.limitRateBytesPerSecond = options.limitRateBytesPerSecond;
 
   TerminalSettings settings;
   settings.isTerminal = OutputIsTerminal();

@@ -3,6 +3,7 @@
 // ends with an exit status that says how it went. Nothing here touches Qt.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ struct CommandLineOptions {
   int parallel = kDefaultParallelTransfers;
   // --skip-existing: a row whose file exists already is not asked for again.
   bool skipExisting = false;
+  // --proxy URL: every request goes through it; empty: direct.
+  Text proxy;
+  // --limit-rate RATE (byte_rate.h): the job's body bytes a second; 0: no limit.
+  std::int64_t limitRateBytesPerSecond = 0;
 };
 
 // The arguments read: either options to run, or a text to print and a status

@@ -92,6 +92,7 @@ bool TakenAsVideo(const FetchResponse& response, const VideoFileSink& sink) {
 struct PageDownload {
   const BatchContext& context;
   EventGate& events;
+  JobRequests& requests;
   RowResults& results;
   FileCommitter& committer;
 };
@@ -103,15 +104,13 @@ void DownloadVideo(const RowVideo& video, PageDownload& page) {
   VideoFileSink sink(video.pageFolder);
   FetchRequest request;
   request.url = video.address;
-  request.stop = page.context.stop;
   request.observer = ProgressOfRow(video.id, page.events);
   request.sink = &sink;
-  request.limits = page.context.limits;
 
   std::optional<RowOutcome> failure = RowOutcome::kDownloadFailed;
   RetryWithPauses(page.context, [&] {
     request.headers = Text(sink.NextRequestLines());
-    const FetchResponse response = Fetch(request);
+    const FetchResponse response = page.requests.Fetch(request);
     if (sink.saveFailed()) {
       failure = RowOutcome::kSaveFailed;  // asking the server again will not help
       return true;
@@ -143,7 +142,7 @@ void DownloadRow(const RowVideo& video, PageDownload& page) {
 }  // namespace
 
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events) {
+                       EventGate& events, JobRequests& requests) {
   const std::filesystem::path pageFolder = PageFolder(context.programDirectory, ToText(page));
   RemoveStaleTemporaryFiles(pageFolder);
   // Names are given in row order before any transfer starts, so that a row
@@ -162,7 +161,7 @@ JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, co
     // Room for a couple of finished files beyond one per transfer, so that a
     // transfer waits for the disk only when the disk falls behind for long.
     FileCommitter committer(transfers + 2);
-    PageDownload download{context, events, results, committer};
+    PageDownload download{context, events, requests, results, committer};
     std::atomic<std::size_t> next{0};
     const auto transfer = [&] {
       for (std::size_t index = next++; index < videos.size() && !events.Stopped(); index = next++) {
