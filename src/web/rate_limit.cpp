@@ -22,6 +22,10 @@ RateSchedule::Clock::time_point RateSchedule::Reserve(std::size_t bytes, Clock::
   // below 2^63 for the pieces asked for (and a larger count is cut to a piece).
   const auto cost = std::chrono::nanoseconds(static_cast<std::int64_t>(std::min(bytes, pieceBytes_)) *
                                              1'000'000'000 / bytesPerSecond_);
+  if (!started_) {
+    due_ = now + burst_;  // an empty bucket: no burst as the job begins
+    started_ = true;
+  }
   // An idle budget does not save up more than the bucket holds.
   due_ = std::max(due_, now) + cost;
   return std::max(now, due_ - burst_);
@@ -38,12 +42,20 @@ bool RateLimiter::Take(std::size_t bytes, const std::stop_token& stop) {
   return PauseUnlessStopped(wait, stop);
 }
 
+void RateLimitedSink::BeginResponse(const ResponseStart& response) {
+  received_ = 0;
+  expected_ = response.expected;
+  inner_.BeginResponse(response);
+}
+
 bool RateLimitedSink::Append(const unsigned char* data, std::size_t size) {
   const std::size_t piece = limiter_.PieceBytes();
   for (std::size_t offset = 0; offset < size; offset += piece) {
     const std::size_t part = std::min(piece, size - offset);
     if (!limiter_.Take(part, stop_)) return false;
     if (!inner_.Append(data + offset, part)) return false;
+    received_ += static_cast<std::int64_t>(part);
+    if (progress_) progress_(received_, expected_);
   }
   return true;
 }

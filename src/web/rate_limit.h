@@ -15,9 +15,10 @@
 namespace zorvika {
 
 // When pieces of a shared budget may be taken. The bucket holds a quarter of a
-// second's bytes: over any span of T seconds at most rate * (T + 0.25) bytes
-// plus one piece are granted, and a budget kept busy is used in full.
-// RateSchedule schedule(2 << 20); auto at = schedule.Reserve(16384, now); // at == now at first
+// second's bytes and starts empty: over any span of T seconds at most
+// rate * (T + 0.25) bytes plus one piece are granted (from the start on, rate * T
+// plus one piece), and a budget kept busy is used in full.
+// RateSchedule schedule(65536); auto at = schedule.Reserve(16384, now); // at == now + 250 ms
 class RateSchedule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -36,6 +37,7 @@ class RateSchedule {
   std::int64_t bytesPerSecond_;
   std::chrono::nanoseconds burst_;
   std::size_t pieceBytes_;
+  bool started_ = false;
   Clock::time_point due_{};  // when every byte booked so far is paid for
 };
 
@@ -58,15 +60,18 @@ class RateLimiter {
 };
 
 // A body sink that hands each piece on to `inner` in parts of at most
-// PieceBytes(), each once the limiter grants it. A stop while it waits refuses
-// the piece (the transfer ends, its stop token having fired).
-// RateLimitedSink limited(file, jobLimiter, context.stop); request.sink = &limited;
+// PieceBytes(), each once the limiter grants it, and tells `progress` (when
+// given) the response's body bytes handed on so far after each part: a piece
+// may take seconds to pass, longer than a transport waits between its own
+// progress reports. A stop while it waits refuses the piece (the transfer
+// ends, its stop token having fired).
+// RateLimitedSink limited(file, jobLimiter, context.stop, observer); request.sink = &limited;
 class RateLimitedSink : public BodySink {
  public:
-  RateLimitedSink(BodySink& inner, RateLimiter& limiter, std::stop_token stop)
-      : inner_(inner), limiter_(limiter), stop_(std::move(stop)) {}
+  RateLimitedSink(BodySink& inner, RateLimiter& limiter, std::stop_token stop, TransferObserver progress = nullptr)
+      : inner_(inner), limiter_(limiter), stop_(std::move(stop)), progress_(std::move(progress)) {}
 
-  void BeginResponse(const ResponseStart& response) override { inner_.BeginResponse(response); }
+  void BeginResponse(const ResponseStart& response) override;
   bool Append(const unsigned char* data, std::size_t size) override;
 
   // The sink the pieces go on to.
@@ -76,6 +81,9 @@ class RateLimitedSink : public BodySink {
   BodySink& inner_;
   RateLimiter& limiter_;
   std::stop_token stop_;
+  TransferObserver progress_;
+  std::int64_t received_ = 0;
+  std::int64_t expected_ = -1;
 };
 
 }  // namespace zorvika

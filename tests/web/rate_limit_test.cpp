@@ -1,6 +1,6 @@
 // The shared rate limit: several transfers kept busy on one schedule get the
 // whole budget and never more than 10 % above it over any 10 s after the first
-// second; a waiting piece ends at once when the stop fires; the sink hands
+// second (from the start on, in fact); a waiting piece ends at once when the stop fires; the sink hands
 // every byte on, in order, in pieces the schedule allows.
 #include "web/rate_limit.h"
 
@@ -66,8 +66,8 @@ TEST(RateLimit, BusyTransfersShareTheBudgetWithinTenPercentOverAnyTenSeconds) {
         return before[static_cast<std::size_t>(at - sorted.begin())];
       };
       const Clock::time_point start{};
-      // Windows of 10 s starting every 50 ms from the first second on.
-      for (milliseconds from(1000); from <= milliseconds(20000); from += milliseconds(50)) {
+      // Windows of 10 s starting every 50 ms from the start on.
+      for (milliseconds from(0); from <= milliseconds(20000); from += milliseconds(50)) {
         const std::int64_t bytes = grantedBefore(start + from + seconds(10)) - grantedBefore(start + from);
         const double perSecond = static_cast<double>(bytes) / 10;
         ASSERT_LE(perSecond, 1.10 * static_cast<double>(rate))
@@ -79,10 +79,10 @@ TEST(RateLimit, BusyTransfersShareTheBudgetWithinTenPercentOverAnyTenSeconds) {
   }
 }
 
-TEST(RateLimit, AnIdleBudgetSavesUpNoMoreThanAQuarterSecond) {
+TEST(RateLimit, TheBudgetStartsEmptyAndSavesUpNoMoreThanAQuarterSecondWhenIdle) {
   RateSchedule schedule(4000);  // pieces of 1000 bytes, a bucket of 1000
   const Clock::time_point start{};
-  EXPECT_EQ(schedule.Reserve(1000, start), start);
+  EXPECT_EQ(schedule.Reserve(1000, start), start + milliseconds(250));
   // An hour of idling later: one piece at once, the next a quarter second on.
   const Clock::time_point later = start + std::chrono::hours(1);
   EXPECT_EQ(schedule.Reserve(1000, later), later);
@@ -92,7 +92,6 @@ TEST(RateLimit, AnIdleBudgetSavesUpNoMoreThanAQuarterSecond) {
 TEST(RateLimit, AStopEndsAWaitingPieceAtOnce) {
   RateLimiter limiter(1);  // one byte a second
   std::stop_source stop;
-  ASSERT_TRUE(limiter.Take(1, stop.get_token()));  // the bucket's byte
   std::thread stopper([&] {
     std::this_thread::sleep_for(milliseconds(100));
     stop.request_stop();
@@ -121,7 +120,11 @@ class RecordingSink : public BodySink {
 TEST(RateLimit, TheSinkHandsEveryByteOnInPiecesTheScheduleAllows) {
   RateLimiter limiter(std::int64_t{64} << 20);  // fast: no test time spent waiting
   RecordingSink inner;
-  RateLimitedSink sink(inner, limiter, std::stop_token());
+  std::vector<std::int64_t> progress;
+  RateLimitedSink sink(inner, limiter, std::stop_token(), [&](std::int64_t received, std::int64_t expected) {
+    EXPECT_EQ(expected, 40000);
+    progress.push_back(received);
+  });
   sink.BeginResponse(ResponseStart{206, "HTTP/1.1 206 Partial Content\r\n\r\n", 40000});
   std::string sent;
   for (int i = 0; i < 40000; ++i) sent += static_cast<char>(i * 7);
@@ -130,6 +133,8 @@ TEST(RateLimit, TheSinkHandsEveryByteOnInPiecesTheScheduleAllows) {
   EXPECT_EQ(inner.status, 206);
   EXPECT_EQ(inner.body, sent);
   EXPECT_EQ(inner.pieces, (std::vector<std::size_t>{1, 16384, 16384, 7231}));
+  // Each part is reported as it passes, not only once the whole piece has.
+  EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 16385, 32769, 40000}));
 }
 
 TEST(RateLimit, TheSinkRefusesAPieceOnceTheStopFired) {

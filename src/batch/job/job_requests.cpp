@@ -53,7 +53,7 @@ FetchResponse JobRequests::Fetch(FetchRequest request) {
   BytesSink memory;
   std::optional<RateLimitedSink> limited;
   if (limiter_) {
-    limited.emplace(request.sink != nullptr ? *request.sink : memory, *limiter_, context_.stop);
+    limited.emplace(request.sink != nullptr ? *request.sink : memory, *limiter_, context_.stop, request.observer);
     request.sink = &*limited;
   }
   FetchResponse response = zorvika::Fetch(request);
