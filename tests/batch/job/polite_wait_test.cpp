@@ -16,6 +16,8 @@
 namespace zorvika::batchtest {
 namespace {
 
+std::string GbkOf(const std::string& utf8) { return Utf8ToGbkText(utf8).bytes(); }
+
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
@@ -103,6 +105,22 @@ TEST_F(PoliteWaitTest, A429WithRetryAfterHoldsBackEveryParallelTransferAndIsSaid
         << std::chrono::duration_cast<milliseconds>(request.arrived - firstRefusal).count()
         << " ms after the first 429";
   }
+}
+
+TEST_F(PoliteWaitTest, TheWindowsLogSaysOnceHowLong) {
+  ListVideos(2, {TooManyRequests("1"), TooManyRequests("1")});
+  BatchContext context = Context(demo::DemoSite({}));
+  context.siteHost = Text(site.HostPort());
+  context.parallelTransfers = 2;
+  controls.texts[kFirstPageBox.bytes()] = "1";
+  controls.texts[kLastPageBox.bytes()] = "1";
+  RunBatch(controls, context);
+
+  const std::string said = GbkOf(U8(u8"站点 ") + site.HostPort() + U8(u8" 要求等待1秒\r\n"));
+  const std::size_t at = controls.log.find(said);
+  ASSERT_NE(at, std::string::npos) << controls.log;
+  EXPECT_EQ(controls.log.find(said, at + 1), std::string::npos) << controls.log;
+  EXPECT_EQ(controls.log.substr(at - 9, 1).find_first_of("0123456789"), 0u);  // after its time stamp
 }
 
 TEST_F(PoliteWaitTest, A503WithADateIsAWaitToo) {
