@@ -13,6 +13,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +71,7 @@ std::vector<SitePage> Pages(const Options& options) {
     for (std::size_t i = 0; i < options.sizesMb.size(); ++i) {
       SiteVideo video;
       video.utf8Title = "p" + std::to_string(number) + "v" + std::to_string(i);
-      video.size = static_cast<std::size_t>(options.sizesMb[i] * 1e6);
+      video.size = static_cast<std::size_t>(std::llround(options.sizesMb[i] * 1e6));
       page.videos.push_back(video);
     }
     pages.push_back(page);

@@ -45,6 +45,8 @@ class OutcomeObserver : public zorvika::JobObserver {
   void RowFinished(const zorvika::RowId&, const zorvika::RowEnd& end) override { outcome = end.outcome; }
   void PageFinished(std::int32_t) override {}
   void JobEnded(const zorvika::JobCounts&) override {}
+  void ProxyUnreachable(const zorvika::Text&) override {}
+  void SiteAskedToWait(const zorvika::Text&, std::chrono::seconds) override {}
 
   zorvika::RowOutcome outcome = zorvika::RowOutcome::kDownloadFailed;
 };
@@ -96,8 +98,9 @@ struct Bench {
     row.address = Text(site->VideoAddress(1, 0));
     OutcomeObserver observer;
     zorvika::EventGate events(observer, context.stop);
+    zorvika::JobRequests requests(context, events);
     const auto start = std::chrono::steady_clock::now();
-    zorvika::DownloadRows(1, {row}, context, events);
+    zorvika::DownloadRows(1, {row}, context, events, requests);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::filesystem::path file = pageFolder / "bench.mp4";
     const bool whole = observer.outcome == zorvika::RowOutcome::kSaved && std::filesystem::file_size(file) == videoBytes;

@@ -7,6 +7,9 @@
 #   bench/job_vs_peers.sh slow-link [RTT_MS RATE_MBIT]   over an emulated link (default 40 ms, 50 Mbit/s; needs root)
 #   bench/job_vs_peers.sh loopback                        on 127.0.0.1; every file of ours is flushed to the disk
 #   bench/job_vs_peers.sh memory                          peak memory of --parallel 4 over four 256 MB videos
+#   bench/job_vs_peers.sh limit-rate [RATE]               a 50 MiB job at RATE (default 2M) on 127.0.0.1, each
+#                                                         tool with its own whole-job limit; /line is the time
+#                                                         over the 25 s that 50 MiB take at 2 MiB/s
 #
 # TOOLS="zorvika-p1 wget" picks some of the tools (zorvika-p4, zorvika-p1, wget,
 # aria2c-j1, aria2c-j5, curl-loop); the last one named is the reference.
@@ -63,14 +66,21 @@ run_tool() {
   rm -rf "$out" && mkdir -p "$out"
   sync
   local start end
+  # With $limit (limit-rate mode), each tool's own limit on the whole job:
+  # wget and the curl loop fetch one file at a time, so theirs is the job's too.
+  local limit_zorvika=() limit_wget=() limit_aria2=() limit_curl=()
+  if [ -n "${limit:-}" ]; then
+    limit_zorvika=(--limit-rate "$limit") limit_wget=("--limit-rate=$limit")
+    limit_aria2=("--max-overall-download-limit=$limit") limit_curl=(--limit-rate "$limit")
+  fi
   start=$(date +%s.%N)
   case $tool in
-    zorvika-p4) "$zorvika" --pages "1-$pages" --site "$site_host" --output "$out" --quiet --parallel 4 >/dev/null ;;
-    zorvika-p1) "$zorvika" --pages "1-$pages" --site "$site_host" --output "$out" --quiet --parallel 1 >/dev/null ;;
-    wget) wget -q -x -nH -P "$out" -i "$work/urls.txt" ;;
-    aria2c-j1) aria2c -q -j1 -d "$out" -i "$work/aria2.txt" --allow-overwrite=true --auto-file-renaming=false ;;
-    aria2c-j5) aria2c -q -j5 -d "$out" -i "$work/aria2.txt" --allow-overwrite=true --auto-file-renaming=false ;;
-    curl-loop) while read -r url; do curl -s -o "$out/${url//\//_}" "$url"; done < "$work/urls.txt" ;;
+    zorvika-p4) "$zorvika" --pages "1-$pages" --site "$site_host" --output "$out" --quiet --parallel 4 "${limit_zorvika[@]}" >/dev/null ;;
+    zorvika-p1) "$zorvika" --pages "1-$pages" --site "$site_host" --output "$out" --quiet --parallel 1 "${limit_zorvika[@]}" >/dev/null ;;
+    wget) wget -q -x -nH -P "$out" "${limit_wget[@]}" -i "$work/urls.txt" ;;
+    aria2c-j1) aria2c -q -j1 -d "$out" -i "$work/aria2.txt" --allow-overwrite=true --auto-file-renaming=false "${limit_aria2[@]}" ;;
+    aria2c-j5) aria2c -q -j5 -d "$out" -i "$work/aria2.txt" --allow-overwrite=true --auto-file-renaming=false "${limit_aria2[@]}" ;;
+    curl-loop) while read -r url; do curl -s "${limit_curl[@]}" -o "$out/${url//\//_}" "$url"; done < "$work/urls.txt" ;;
   esac
   end=$(date +%s.%N)
   local files bytes
@@ -157,8 +167,25 @@ case $mode in
     printf 'peak resident memory: %d KB over four 256 MB videos with --parallel 4; %d KB for one small video; %.1f MB above (target: at most 64 MB)\n' \
       "$peak" "$idle" "$(echo "($peak - $idle) / 1024" | bc -l)"
     ;;
+  limit-rate)
+    limit=${2:-2M}
+    prepare
+    work=$(mktemp -d /tmp/zorvika-bench.XXXXXX)
+    # One page of ten 5 MiB videos: 50 MiB.
+    pages=1 videos=10 payload_bytes=52428800
+    start_site 127.0.0.1 127.0.0.1 "5.24288,5.24288,5.24288,5.24288,5.24288,5.24288,5.24288,5.24288,5.24288,5.24288"
+    trap 'stop_site; rm -rf "$work"' EXIT
+    case $limit in
+      *[kK]) rate_bytes=$(( ${limit%?} * 1024 )) ;;
+      *[mM]) rate_bytes=$(( ${limit%?} * 1048576 )) ;;
+      *) rate_bytes=$limit ;;
+    esac
+    line_rate=$(echo "$payload_bytes / $rate_bytes" | bc -l)
+    printf 'limit-rate %s: %s videos, %s bytes; %.1f s at the limit\n' "$limit" "$videos" "$payload_bytes" "$line_rate"
+    measure "$line_rate" 0 ${TOOLS:-zorvika-p4 zorvika-p1 aria2c-j5 wget curl-loop}
+    ;;
   *)
-    sed -n '7,9p' "$0" >&2
+    sed -n '7,12p' "$0" >&2
     exit 2
     ;;
 esac

@@ -50,11 +50,12 @@ continue_as_checkout_owner() {
 # What building and testing the project needs. libxkbcommon-dev: Qt's CMake
 # files look for it (otherwise every configure reports "Could NOT find XKB").
 # fonts-wqy-microhei: the window tests check that texts fit in the font users get.
+# tinyproxy: the real HTTP proxy the proxy tests start (tests/proxy_server.h).
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev nlohmann-json3-dev
+  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev nlohmann-json3-dev tinyproxy
 )
 
 # What the fuzz targets and the ThreadSanitizer build need beyond the build:
@@ -79,6 +80,7 @@ PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream debootstrap)
 # the caption buttons of Wine's windows. openbox, xdotool and x11-utils (xprop):
 # the window manager, the real mouse and keyboard input of the real-input test,
 # and the check that the window manager is up. dpkg-dev unpacks the cpp-httplib
-# source package (dpkg-source) for its header.
+# source package (dpkg-source) for its header. tinyproxy: the proxies the stage
+# starts for the proxy tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libgtest-dev wine wine64 locales fonts-wqy-microhei xvfb fonts-wine
-                  openbox xdotool x11-utils dpkg-dev xz-utils)
+                  openbox xdotool x11-utils dpkg-dev xz-utils tinyproxy)

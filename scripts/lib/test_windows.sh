@@ -85,7 +85,52 @@ for _ in $(seq 100); do
 done
 
 wineserver -p || echo "(a wineserver for $WINEPREFIX is already up; using it)"
-trap 'wineserver -k 2>/dev/null || true; kill "$openbox_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
+proxy_pids=()
+trap 'wineserver -k 2>/dev/null || true; kill "$openbox_pid" "$xvfb_pid" "${proxy_pids[@]}" 2>/dev/null || true' EXIT
+
+# The proxy tests (tests/proxy_server.h) cannot start a Linux program from
+# under Wine: two tinyproxies run for the whole stage instead, one open and
+# one that asks for the tests' credentials, each on a free port of 127.0.0.1
+# with a configuration of its own, named to the tests in environment variables.
+proxy_folder="$PWD/build/windows/tinyproxy"
+mkdir -p "$proxy_folder"
+# start_proxy NAME EXTRA_LINE: starts one, sets proxy_port.
+start_proxy() {
+  local name=$1 extra=$2 port pid
+  for _ in $(seq 20); do
+    port=$((20000 + RANDOM % 40000))
+    cat >"$proxy_folder/$name.conf" <<CONFIG
+Port $port
+Listen 127.0.0.1
+Allow 127.0.0.1
+Timeout 60
+MaxClients 64
+LogLevel Critical
+LogFile "$proxy_folder/$name.log"
+ViaProxyName "zorvika-test-proxy"
+$extra
+CONFIG
+    tinyproxy -d -c "$proxy_folder/$name.conf" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        proxy_pids+=("$pid")
+        proxy_port=$port
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break  # it ended: the port was taken
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+  done
+  echo "tinyproxy did not start" >&2
+  return 1
+}
+start_proxy open ""
+export ZORVIKA_TEST_PROXY_PORT=$proxy_port
+start_proxy credentials "BasicAuth zorvika s3cret"
+export ZORVIKA_TEST_AUTH_PROXY_PORT=$proxy_port
+
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 # Wine draws the caption buttons (minimize, close) with the Marlett font, which
 # it looks for in the prefix's Fonts folder; fonts-wine puts it below

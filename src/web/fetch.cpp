@@ -61,7 +61,7 @@ FetchResponse Fetch(const FetchRequest& request) {
   exchange.body = BodyToSend(exchange.verb, request.body);
   exchange.agent = SingleLineAgent(ChooseUserAgent(request.headers).bytes());
   exchange.proxy = request.proxy.bytes();
-  exchange.proxyForHttpOnly = !request.proxy.empty() && !secure;
+  exchange.proxyForHttpOnly = !request.proxy.empty() && !secure && !request.proxyForEveryScheme;
   exchange.noCookies = request.cookies.has_value();
   exchange.noRedirect = request.noRedirect;
   exchange.stop = request.stop;

@@ -32,8 +32,12 @@ struct FetchRequest {
   // empty): the store is bypassed and this cookie string is sent.
   std::optional<Text> cookies;
   // Empty: a direct connection, whatever the environment's proxy settings say.
-  // For an http address the proxy serves http only.
+  // Else "http://host:port", with "user:password@" when given (proxy_address.h).
+  // For an http address the proxy serves http only, unless proxyForEveryScheme.
   Text proxy;
+  // The proxy also serves a redirect from http to https (a job's requests all
+  // go through its proxy).
+  bool proxyForEveryScheme = false;
   // Return a redirect response itself instead of following it.
   bool noRedirect = false;
   // Ends the transfer as kAborted once it fires, also while connecting.

@@ -25,7 +25,9 @@ struct HttpExchangeRequest {
                               // beyond Host, Content-Length and the agent
   std::optional<Bytes> body;  // none: no body at all; else sent with its length (maybe 0)
   std::string agent;          // User-Agent value, a single line; empty sends none
-  std::string proxy;          // empty: direct connection, proxy settings of the environment ignored
+  std::string proxy;          // empty: direct connection, proxy settings of the environment ignored;
+                              // else as ParseProxyAddress (proxy_address.h) reads it. A proxy the
+                              // backend cannot go through leaves the exchange unopened.
   bool proxyForHttpOnly = false;  // the proxy serves http addresses only
   bool noCookies = false;     // neither send nor store cookies of the process-wide store
   bool noRedirect = false;    // return a redirect response instead of following it

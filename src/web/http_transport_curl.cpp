@@ -18,6 +18,7 @@
 
 #include "web/http_rules.h"
 #include "web/http_transport.h"
+#include "web/proxy_address.h"
 
 namespace zorvika {
 
@@ -125,6 +126,7 @@ struct TransferState {
   std::int64_t received = 0;   // body bytes of the current response
   std::int64_t expected = -1;  // its announced length, -1 when not given
   bool stopped = false;        // the stop token ended the transfer
+  bool throughProxy = false;   // every connection of the exchange goes to a proxy
   bool encodingRefused = false;  // the response came in an encoding we did not ask for
 };
 
@@ -263,11 +265,25 @@ void SetVerbAndBody(CURL* handle, const HttpExchangeRequest& request) {
   }
 }
 
-void SetProxy(CURL* handle, const HttpExchangeRequest& request) {
-  // An explicit empty proxy and bypass list keep the proxy environment variables out.
-  const bool useProxy = !request.proxy.empty() && !(request.proxyForHttpOnly && request.secure);
-  curl_easy_setopt(handle, CURLOPT_PROXY, useProxy ? request.proxy.c_str() : "");
+// The proxy the exchange goes through; none for a direct one.
+bool UsesProxy(const HttpExchangeRequest& request) {
+  return !request.proxy.empty() && !(request.proxyForHttpOnly && request.secure);
+}
+
+// The proxy as its parts (credentials apart, decoded), or none at all: an
+// explicit empty proxy and bypass list keep the proxy environment variables out.
+void SetProxy(CURL* handle, const std::optional<ProxyAddress>& proxy) {
   curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+  if (!proxy) {
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    return;
+  }
+  const std::string address = ProxyShown(*proxy);
+  curl_easy_setopt(handle, CURLOPT_PROXY, address.c_str());  // curl copies every string it is given
+  if (proxy->hasCredentials) {
+    curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxy->user.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy->password.c_str());
+  }
 }
 
 // Cookies: the process-wide store, or none at all.
@@ -317,8 +333,10 @@ void SetCallbacks(CURL* handle, TransferState& state) {
 
 // How the exchange ended, from curl's result code. curl reports both the
 // connect limit and the low-speed limit as a time-out; which one fired shows in
-// whether a connection was made.
+// whether a connection was made. A stop ends the exchange as aborted whatever
+// curl saw (a body sink waiting for the rate limit refuses its piece then).
 TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
+  if (code != CURLE_OK && state.stopped) return TransferOutcome::kAborted;
   switch (code) {
     case CURLE_OK:
       return TransferOutcome::kComplete;
@@ -326,14 +344,17 @@ TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
       return state.stopped ? TransferOutcome::kAborted : TransferOutcome::kFailed;
     case CURLE_WRITE_ERROR:
       return state.encodingRefused ? TransferOutcome::kFailed : TransferOutcome::kWriteFailed;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransferOutcome::kProxyUnreachable;
+    case CURLE_COULDNT_CONNECT:  // with a proxy, curl connects to the proxy alone
+      return state.throughProxy ? TransferOutcome::kProxyUnreachable : TransferOutcome::kRefused;
+    case CURLE_COULDNT_RESOLVE_HOST:
       return TransferOutcome::kRefused;
     case CURLE_OPERATION_TIMEDOUT: {
       curl_off_t connected = 0;
       curl_easy_getinfo(state.handle, CURLINFO_CONNECT_TIME_T, &connected);
-      return connected > 0 ? TransferOutcome::kStalled : TransferOutcome::kTimedOut;
+      if (connected > 0) return TransferOutcome::kStalled;
+      return state.throughProxy ? TransferOutcome::kProxyUnreachable : TransferOutcome::kTimedOut;
     }
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
@@ -350,6 +371,12 @@ TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
 
 }  // namespace
 
+bool ProxySchemeSupported(std::string_view scheme) {
+  return scheme == "http" || scheme == "socks4" || scheme == "socks4a" || scheme == "socks5" || scheme == "socks5h";
+}
+
+std::string SupportedProxySchemes() { return "http, socks4, socks4a, socks5 and socks5h"; }
+
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
   CurlRuntime& runtime = Runtime();
@@ -359,6 +386,11 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   const UrlHandle url = BuildAddress(request);
   if (!url) {
     return result;
+  }
+  std::optional<ProxyAddress> proxy;
+  if (UsesProxy(request)) {
+    proxy = ParseProxyAddress(request.proxy);
+    if (!proxy || !ProxySchemeSupported(proxy->scheme)) return result;  // never direct instead
   }
   CURL* const handle = runtime.handles.Take();
   if (handle == nullptr) {
@@ -370,10 +402,11 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   TransferState state;
   state.handle = handle;
   state.request = &request;
+  state.throughProxy = proxy.has_value();
 
   SetCookieStore(handle, runtime, request.noCookies);
   SetTransferRules(handle, url.get(), request);
-  SetProxy(handle, request);
+  SetProxy(handle, proxy);
   if (!request.agent.empty()) {
     curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
   }

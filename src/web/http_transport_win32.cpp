@@ -17,6 +17,9 @@
 // Redirects are followed here rather than by WinINet, so that the redirect
 // rules of http_rules.h (at most kMaxRedirects, http and https only) hold as on
 // every platform. Cookies go through WinINet's process-wide store, or none.
+// Proxies: http ones only (WinINet's SOCKS support does not tunnel https and
+// Wine has none), given as host:port with the credentials set on the request
+// handle; any other kind leaves the exchange unopened rather than direct.
 // Nothing is read from or written to WinINet's cache. TLS certificates are
 // checked against the system's store only: WinINet takes no file of extra
 // authorities, so `trustedCertificateFile` adds no trust here (a server that
@@ -42,6 +45,7 @@
 
 #include "web/http_rules.h"
 #include "web/http_transport.h"
+#include "web/proxy_address.h"
 
 namespace zorvika {
 
@@ -82,6 +86,7 @@ struct Event {
 // call, so it is owned by both through a shared_ptr.
 struct Exchange {
   HttpExchangeRequest request;  // a copy: the caller's request may be gone when the worker ends
+  std::optional<ProxyAddress> proxy;  // parsed from request.proxy; none: a direct exchange
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -132,15 +137,17 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD
 
 // How a failed WinINet call ends the exchange. Wine's WinINet passes some
 // socket errors on as they are (a read that timed out fails with WSAETIMEDOUT).
-TransferOutcome OutcomeOfError(DWORD error, bool connected) {
+// Through a proxy, every connection is made to the proxy.
+TransferOutcome OutcomeOfError(DWORD error, bool connected, bool throughProxy) {
   switch (error) {
     case ERROR_INTERNET_CANNOT_CONNECT:
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
     case WSAECONNREFUSED:
-      return TransferOutcome::kRefused;
+      return throughProxy ? TransferOutcome::kProxyUnreachable : TransferOutcome::kRefused;
     case ERROR_INTERNET_TIMEOUT:
     case WSAETIMEDOUT:
-      return connected ? TransferOutcome::kStalled : TransferOutcome::kTimedOut;
+      if (connected) return TransferOutcome::kStalled;
+      return throughProxy ? TransferOutcome::kProxyUnreachable : TransferOutcome::kTimedOut;
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET:
     case WSAECONNRESET:
@@ -252,7 +259,9 @@ Handle OpenRequest(Exchange& exchange, HINTERNET connection, const Address& addr
   // otherwise be copied into the cache as well), no dialogs, and follow
   // redirects here rather than in WinINet.
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
-                INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_AUTH;
+                INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT;
+  // Authentication is left to WinINet only for a proxy's credentials.
+  if (!exchange.proxy || !exchange.proxy->hasCredentials) flags |= INTERNET_FLAG_NO_AUTH;
   if (address.secure) flags |= INTERNET_FLAG_SECURE;
   if (request.noCookies) flags |= INTERNET_FLAG_NO_COOKIES;
   const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&exchange);
@@ -273,6 +282,14 @@ Handle OpenRequest(Exchange& exchange, HINTERNET connection, const Address& addr
   InternetSetOptionA(handle.get(), INTERNET_OPTION_DATA_SEND_TIMEOUT, &silenceMs, sizeof silenceMs);
   InternetSetOptionA(handle.get(), INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &silenceMs, sizeof silenceMs);
 
+  if (exchange.proxy && exchange.proxy->hasCredentials) {
+    std::string user = exchange.proxy->user;
+    std::string password = exchange.proxy->password;
+    InternetSetOptionA(handle.get(), INTERNET_OPTION_PROXY_USERNAME, user.data(), static_cast<DWORD>(user.size()));
+    InternetSetOptionA(handle.get(), INTERNET_OPTION_PROXY_PASSWORD, password.data(),
+                       static_cast<DWORD>(password.size()));
+  }
+
   return handle;
 }
 
@@ -287,12 +304,12 @@ TransferOutcome ReadBody(Exchange& exchange, HINTERNET handle, std::int64_t anno
     // the buffer to fill); 0 at the end of the body.
     DWORD available = 0;
     if (!InternetQueryDataAvailable(handle, &available, 0, 0)) {
-      return OutcomeOfError(GetLastError(), true);
+      return OutcomeOfError(GetLastError(), true, false);
     }
     if (available == 0) break;
     DWORD read = 0;
     if (!InternetReadFile(handle, buffer.data(), std::min<DWORD>(available, kReadPieceBytes), &read)) {
-      return OutcomeOfError(GetLastError(), true);
+      return OutcomeOfError(GetLastError(), true, false);
     }
     if (read == 0) break;
     received += read;
@@ -320,8 +337,10 @@ void AllowConnectionsForEveryTransfer() {
 TransferOutcome RunExchange(Exchange& exchange) {
   AllowConnectionsForEveryTransfer();
   const HttpExchangeRequest& request = exchange.request;
-  const bool useProxy = !request.proxy.empty() && !(request.proxyForHttpOnly && request.secure);
-  const std::string proxyList = request.proxyForHttpOnly ? "http=" + request.proxy : request.proxy;
+  const bool useProxy = exchange.proxy.has_value();
+  const std::string proxyHost =
+      useProxy ? exchange.proxy->host + ":" + std::to_string(exchange.proxy->port) : std::string();
+  const std::string proxyList = request.proxyForHttpOnly ? "http=" + proxyHost : proxyHost;
   // An explicit direct session ignores the system's and the environment's proxy settings.
   const Handle session(InternetOpenA(request.agent.empty() ? nullptr : request.agent.c_str(),
                                      useProxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
@@ -356,8 +375,9 @@ TransferOutcome RunExchange(Exchange& exchange) {
                                        body ? static_cast<DWORD>(body->size()) : 0);
     if (!sent) {
       const DWORD error = GetLastError();
+      const bool throughProxy = useProxy && !(request.proxyForHttpOnly && address.secure);
       std::lock_guard<std::mutex> lock(exchange.mutex);
-      return OutcomeOfError(error, exchange.connected);
+      return OutcomeOfError(error, exchange.connected, throughProxy);
     }
 
     const std::string head = RawHead(handle);
@@ -424,11 +444,20 @@ void Abandon(Exchange& exchange) {
 
 }  // namespace
 
+bool ProxySchemeSupported(std::string_view scheme) { return scheme == "http"; }
+
+std::string SupportedProxySchemes() { return "http only"; }
+
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
   if (request.sink == nullptr || request.host.empty() || request.port < 0 || request.port > 65535 ||
       request.host.find_first_of(" \t\r\n/\\?#@") != std::string::npos) {
     return result;
+  }
+  std::optional<ProxyAddress> proxy;
+  if (!request.proxy.empty() && !(request.proxyForHttpOnly && request.secure)) {
+    proxy = ParseProxyAddress(request.proxy);
+    if (!proxy || !ProxySchemeSupported(proxy->scheme)) return result;  // never direct instead
   }
   result.opened = true;
   if (request.stop.stop_requested()) {
@@ -438,6 +467,7 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
 
   auto exchange = std::make_shared<Exchange>();
   exchange->request = request;
+  exchange->proxy = proxy;
   exchange->request.observer = nullptr;  // both stay on this thread
   exchange->request.sink = nullptr;
   std::thread([exchange] {
@@ -492,7 +522,8 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
         case Event::Kind::kData:
           if (!request.sink->Append(reinterpret_cast<const unsigned char*>(event->bytes.data()),
                                     event->bytes.size())) {
-            outcome = TransferOutcome::kWriteFailed;
+            // A sink waiting for the rate limit refuses its piece when the stop fires.
+            outcome = request.stop.stop_requested() ? TransferOutcome::kAborted : TransferOutcome::kWriteFailed;
             break;
           }
           received += static_cast<std::int64_t>(event->bytes.size());

@@ -19,6 +19,7 @@ const char* TransferOutcomeName(TransferOutcome outcome) {
     case TransferOutcome::kNotOpened: return "not opened";
     case TransferOutcome::kComplete: return "complete";
     case TransferOutcome::kRefused: return "refused";
+    case TransferOutcome::kProxyUnreachable: return "proxy unreachable";
     case TransferOutcome::kTimedOut: return "timed out";
     case TransferOutcome::kStalled: return "stalled";
     case TransferOutcome::kCutShort: return "cut short";

@@ -18,6 +18,7 @@ enum class TransferOutcome {
   kNotOpened,         // no request could be formed (no host, bad port): nothing was sent
   kComplete,          // the final response arrived whole
   kRefused,           // no connection: refused, unreachable, or the host name is unknown
+  kProxyUnreachable,  // no connection to the proxy: refused, unreachable, its name unknown, or too slow
   kTimedOut,          // connecting took longer than the connect limit
   kStalled,           // the speed stayed below the low-speed limit for the whole window
   kCutShort,          // the connection ended or broke before the response was whole

@@ -3,6 +3,7 @@
 // ends with an exit status that says how it went. Nothing here touches Qt.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>

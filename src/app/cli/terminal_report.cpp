@@ -129,6 +129,12 @@ void TerminalReport::JobEnded(const JobCounts& counts) {
   ClearProgressLine();
 }
 
+void TerminalReport::ProxyUnreachable(const Text& proxy) { PrintLog(ProxyUnreachableMessage(proxy)); }
+
+void TerminalReport::SiteAskedToWait(const Text& host, std::chrono::seconds wait) {
+  if (!settings_.quiet) PrintLog(SiteAskedToWaitMessage(host, wait));
+}
+
 void TerminalReport::ClearProgressLine() {
   if (!progressShown_) return;
   out_ << kEraseLine << std::flush;

@@ -46,6 +46,9 @@ class TerminalReport : public JobObserver {
   void RowFinished(const RowId& row, const RowEnd& end) override;
   void PageFinished(std::int32_t page) override;
   void JobEnded(const JobCounts& counts) override;
+  // Printed with --quiet too: it says why the pages fail.
+  void ProxyUnreachable(const Text& proxy) override;
+  void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override;
 
   // Removes the progress line, if one is shown (before the program prints more).
   void ClearProgressLine();

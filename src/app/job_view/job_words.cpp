@@ -1,5 +1,7 @@
 #include "app/job_view/job_words.h"
 
+#include <string>
+
 #include "app/job_view/clock_stamp.h"
 #include "core/text_ops.h"
 #include "extract/codepage.h"
@@ -79,6 +81,18 @@ Text SettingsProblemMessage(const std::filesystem::path& file, int line, const s
 Text ReportFileMessage(const std::filesystem::path& file) {
   return Concat({Text("\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xB1\xA8\xB8\xE6\xCE\xC4\xBC\xFE "), PathText(file),  // 无法写入报告文件
                  Text("\r\n")});
+}
+
+Text ProxyUnreachableMessage(const Text& proxy) {
+  // 无法连接代理服务器 + space
+  return Concat({Text("\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xB4\xFA\xC0\xED\xB7\xFE\xCE\xF1\xC6\xF7 "), proxy,
+                 Text("\r\n")});
+}
+
+Text SiteAskedToWaitMessage(const Text& host, std::chrono::seconds wait) {
+  return Concat({Text("\xD5\xBE\xB5\xE3 "), host,                    // 站点 + space
+                 Text(" \xD2\xAA\xC7\xF3\xB5\xC8\xB4\xFD"),         // space + 要求等待
+                 Text(std::to_string(wait.count())), Text("\xC3\xEB\r\n")});  // 秒
 }
 
 Text LogLine(const Text& message) { return Concat({ClockStamp(), message}); }

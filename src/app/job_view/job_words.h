@@ -3,6 +3,7 @@
 // main window and the terminal alike.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,15 @@ Text SettingsProblemMessage(const std::filesystem::path& file, int line, const s
 
 // A report file that cannot be written: "无法写入报告文件 " and the file, with its CR LF.
 Text ReportFileMessage(const std::filesystem::path& file);
+
+// The job's proxy could not be reached: "无法连接代理服务器 " and the proxy as
+// shown (no credentials), with its CR LF.
+// ProxyUnreachableMessage(Text("http://127.0.0.1:3128")) == "无法连接代理服务器 http://127.0.0.1:3128\r\n".
+Text ProxyUnreachableMessage(const Text& proxy);
+
+// A site asked the job to wait before its next request there.
+// SiteAskedToWaitMessage(Text("127.0.0.1:8080"), 3s) == "站点 127.0.0.1:8080 要求等待3秒\r\n".
+Text SiteAskedToWaitMessage(const Text& host, std::chrono::seconds wait);
 
 // A line of the log: the time stamp of now, then `message`.
 // LogLine(PageFinishedMessage(3)) == "09:05:03 第3页下载完\r\n" at 9:05:03.

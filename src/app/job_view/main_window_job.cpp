@@ -72,6 +72,10 @@ class MainWindowJobView final : public JobObserver {
   }
   void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
   void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }
+  void ProxyUnreachable(const Text& proxy) override { Log(ProxyUnreachableMessage(proxy)); }
+  void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
+    Log(SiteAskedToWaitMessage(host, wait));
+  }
 
  private:
   // The window while the job runs; once it was told to stop, nothing. One

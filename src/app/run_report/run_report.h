@@ -41,6 +41,9 @@ class RunReport final : public JobObserver {
   void RowFinished(const RowId& row, const RowEnd& end) override;
   void PageFinished(std::int32_t) override {}
   void JobEnded(const JobCounts&) override {}
+  // Notices are for people; the report holds rows, pages and counts.
+  void ProxyUnreachable(const Text&) override {}
+  void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
   // Writes the last line, with what was counted so far and `exitStatus`.
   void Finish(int exitStatus);

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/settings/rate_value.h"
+#include "app/settings/byte_rate.h"
 #include "app/settings/setting_declarations.h"
 #include "extract/codepage.h"
 
@@ -183,7 +183,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.downloadArchive = PathSetting(values.downloadArchive, fromFile["--download-archive"], folder);
   settings.breakOnExisting = values.breakOnExisting;
   settings.proxy = Utf8ToGbkText(values.proxy);
-  settings.limitRateBytesPerSecond = values.limitRate.empty() ? 0 : RateValue(values.limitRate).value_or(0);
+  settings.limitRateBytesPerSecond = values.limitRate.empty() ? 0 : ParseByteRate(values.limitRate).value_or(0);
   settings.reportToStandardOutput = values.report == "-";
   if (!settings.reportToStandardOutput) settings.report = PathSetting(values.report, fromFile["--report"], folder);
   settings.settingsFile = file;

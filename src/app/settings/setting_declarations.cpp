@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "app/settings/rate_value.h"
+#include "app/settings/byte_rate.h"
 #include "app/settings/settings_file.h"
+#include "web/proxy_address.h"
 
 namespace zorvika {
 namespace {
@@ -68,20 +69,13 @@ std::string SiteHostProblem(const std::string& value) {
   return "";
 }
 
-// Empty when `value` looks like a proxy's address, SCHEME://[USER:PASSWORD@]HOST:PORT;
-// the transport decides which schemes it can use.
-std::string ProxyProblem(const std::string& value) {
-  const std::size_t scheme = value.find("://");
-  if (scheme == std::string::npos || scheme == 0 || scheme + 3 == value.size() ||
-      value.find_first_of(" \t\r\n") != std::string::npos) {
-    return "'" + value + "' is not a proxy: give http://HOST:PORT, e.g. http://127.0.0.1:3128";
-  }
-  return "";
-}
+// Empty when `value` is a proxy this platform's transport can use
+// (web/proxy_address.h); otherwise what is wrong with it.
+std::string ProxyAddressProblem(const std::string& value) { return ProxyProblem(value); }
 
 std::string LimitRateProblem(const std::string& value) {
-  if (RateValue(value).has_value()) return "";
-  return "'" + value + "' is not a rate: give bytes per second, e.g. 500k or 2M";
+  if (ParseByteRate(value).has_value()) return "";
+  return "'" + value + "' is not a rate: give bytes a second, e.g. 500k or 2M (k = 1024, M = 1024 * 1024)";
 }
 
 CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {
@@ -141,11 +135,14 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
   app.add_flag("--break-on-existing,!--no-break-on-existing", values.breakOnExisting,
                "Request no further page once a page holds a video saved before "
                "(needs --skip-existing or --download-archive)");
-  app.add_option("--proxy", values.proxy, "Send every request through this proxy (default: direct)")
+  app.add_option("--proxy", values.proxy,
+                 "Send every request, listings and videos, through this proxy: http://HOST:PORT, with "
+                 "USER:PASSWORD@ when it asks for them (" + SupportedProxySchemes() + "; default: direct)")
       ->type_name("URL")
-      ->check(Check(ProxyProblem, "proxy"));
+      ->check(Check(ProxyAddressProblem, "proxy"));
   app.add_option("--limit-rate", values.limitRate,
-                 "Keep the whole job within RATE bytes a second, as 500k or 2M (default: no limit)")
+                 "Keep the whole job's download within RATE bytes a second, all videos at once together: "
+                 "500k, 2M (k = 1024, M = 1024 * 1024) or bytes (default: no limit)")
       ->type_name("RATE")
       ->check(Check(LimitRateProblem, "rate"));
   app.add_option("--report", values.report,

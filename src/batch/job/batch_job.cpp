@@ -9,6 +9,7 @@
 
 #include "batch/files/video_file_name.h"
 #include "batch/job/event_gate.h"
+#include "batch/job/job_requests.h"
 #include "batch/job/listing_scan.h"
 #include "batch/job/retry.h"
 #include "batch/job/site_host.h"
@@ -16,7 +17,6 @@
 #include "core/text_ops.h"
 #include "extract/escape_decoding.h"
 #include "extract/utf8_to_gbk.h"
-#include "web/fetch.h"
 
 namespace zorvika {
 namespace {
@@ -24,14 +24,12 @@ namespace {
 // The listing page's body, requested again within the job's bound until its
 // transfer completes with a 2xx status (a page without entries is a page too).
 // None when every request failed.
-std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context) {
+std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context, JobRequests& requests) {
   FetchRequest request;
   request.url = ListingAddress(context.siteHost, ToText(page));
-  request.stop = context.stop;
-  request.limits = context.limits;
   std::optional<Bytes> body;
   RetryWithPauses(context, [&] {
-    FetchResponse response = Fetch(request);
+    FetchResponse response = requests.Fetch(request);
     if (Succeeded(response)) body = std::move(response.body);
     return body.has_value();
   });
@@ -61,9 +59,10 @@ enum class PageListing { kQueued, kUnreadable };
 
 // One pass of the page loop: the page's listing read and its rows queued for
 // the job's transfers, which report the page finished once its rows ended.
-PageListing RunPage(std::int32_t page, const BatchContext& context, EventGate& events, JobDownloads& downloads) {
+PageListing RunPage(std::int32_t page, const BatchContext& context, EventGate& events, JobRequests& requests,
+                    JobDownloads& downloads) {
   events.Send([&](JobObserver& observer) { observer.PageStarted(page); });
-  const std::optional<Bytes> body = FetchListing(page, context);
+  const std::optional<Bytes> body = FetchListing(page, context, requests);
   if (!body) {
     events.Send([&](JobObserver& observer) { observer.PageUnreadable(page); });
     return PageListing::kUnreadable;
@@ -90,6 +89,7 @@ void WaitForTheNextPage(const BatchContext& context, JobDownloads& downloads) {
 
 void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer) {
   EventGate events(observer, context.stop);
+  JobRequests requests(context, events);
   events.Send([](JobObserver& observer) { observer.JobStarted(); });
   if (context.videosBelowUserFolder) {
     const std::filesystem::path folder = DownloadFolder(context.programDirectory);
@@ -98,13 +98,13 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
   if (events.Stopped()) return;
   const PageRange range = pages();
 
-  JobDownloads downloads(context, events);
+  JobDownloads downloads(context, events, requests);
   int failedPages = 0;
   // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
   for (std::int64_t page = range.first; page <= range.last && !events.Stopped(); ++page) {
     WaitForTheNextPage(context, downloads);
     if (events.Stopped()) break;
-    if (RunPage(static_cast<std::int32_t>(page), context, events, downloads) == PageListing::kUnreadable) {
+    if (RunPage(static_cast<std::int32_t>(page), context, events, requests, downloads) == PageListing::kUnreadable) {
       ++failedPages;
     }
   }

@@ -3,6 +3,7 @@
 // them into what they show; nothing here is a display text.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -74,7 +75,8 @@ struct JobCounts {
 // PageStarted, then either PageUnreadable or RowListed for each row,
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
 // file is there already gets RowFinished alone), and PageFinished; then
-// JobEnded. When several videos come down at once, the events of their rows
+// JobEnded. ProxyUnreachable and SiteAskedToWait may come between any two of
+// them. When several videos come down at once, the events of their rows
 // interleave. Once the job's stop token fired, no further event arrives (not
 // even JobEnded).
 class JobObserver {
@@ -106,6 +108,15 @@ class JobObserver {
   virtual void PageFinished(std::int32_t page) = 0;
   // The last page is done (also at once when the range holds no page).
   virtual void JobEnded(const JobCounts& counts) = 0;
+
+  // The job's proxy (shown without its credentials: "http://127.0.0.1:3128")
+  // could not be reached. Said once a job, at the first request that found it
+  // so; that request and later ones fail as any failed request does.
+  virtual void ProxyUnreachable(const Text& proxy) = 0;
+  // `host` (host or host:port) answered 429 or 503 asking for `wait` before the
+  // next request: no transfer of the job sends it one until then. Said once
+  // per wait, whichever transfer got the answer first.
+  virtual void SiteAskedToWait(const Text& host, std::chrono::seconds wait) = 0;
 };
 
 }  // namespace zorvika

@@ -8,6 +8,7 @@
 #include <stop_token>
 
 #include "batch/job/job_context.h"
+#include "core/pause.h"
 
 namespace zorvika {
 
@@ -16,9 +17,5 @@ namespace zorvika {
 // attempt failed or the stop token fired during a pause.
 // RetryWithPauses(context, [&] { return Succeeded(Fetch(request)); });
 bool RetryWithPauses(const BatchContext& context, const std::function<bool()>& attempt);
-
-// Waits for `pause`, ending early when `stop` fires. True when the whole pause
-// passed without a stop.
-bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::stop_token& stop);
 
 }  // namespace zorvika

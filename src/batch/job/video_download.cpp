@@ -119,6 +119,7 @@ bool TakenAsVideo(const FetchResponse& response, const VideoFileSink& sink) {
 struct SharedDownload {
   const BatchContext& context;
   EventGate& events;
+  JobRequests& requests;
   RowResults& results;
   FileCommitter& committer;
 };
@@ -130,15 +131,13 @@ void DownloadVideo(const RowVideo& video, SharedDownload& page) {
   VideoFileSink sink(video.pageFolder);
   FetchRequest request;
   request.url = video.address;
-  request.stop = page.context.stop;
   request.observer = ProgressOfRow(video.id, page.events);
   request.sink = &sink;
-  request.limits = page.context.limits;
 
   std::optional<RowOutcome> failure = RowOutcome::kDownloadFailed;
   RetryWithPauses(page.context, [&] {
     request.headers = Text(sink.NextRequestLines());
-    const FetchResponse response = Fetch(request);
+    const FetchResponse response = page.requests.Fetch(request);
     if (sink.saveFailed()) {
       failure = RowOutcome::kSaveFailed;  // asking the server again will not help
       return true;
@@ -184,8 +183,8 @@ std::size_t TransferCount(const BatchContext& context) {
 }
 
 struct JobDownloads::State {
-  State(const BatchContext& context, EventGate& events)
-      : results(events), committer(CommitterRoom(context)), shared{context, events, results, committer},
+  State(const BatchContext& context, EventGate& events, JobRequests& requests)
+      : results(events), committer(CommitterRoom(context)), shared{context, events, requests, results, committer},
         transfers(TransferCount(context)) {}
 
   RowResults results;
@@ -194,8 +193,8 @@ struct JobDownloads::State {
   TransferPool transfers;  // last: its threads end before what they use goes
 };
 
-JobDownloads::JobDownloads(const BatchContext& context, EventGate& events)
-    : state_(std::make_unique<State>(context, events)) {}
+JobDownloads::JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests)
+    : state_(std::make_unique<State>(context, events, requests)) {}
 
 JobDownloads::~JobDownloads() { WaitUntilDone(); }
 
@@ -227,8 +226,8 @@ void JobDownloads::WaitUntilDone() {
 JobCounts JobDownloads::counts() { return state_->results.counts(); }
 
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events) {
-  JobDownloads downloads(context, events);
+                       EventGate& events, JobRequests& requests) {
+  JobDownloads downloads(context, events, requests);
   downloads.QueuePage(page, rows);
   downloads.WaitUntilDone();
   return downloads.counts();

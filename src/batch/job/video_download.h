@@ -11,6 +11,7 @@
 #include "batch/job/event_gate.h"
 #include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
+#include "batch/job/job_requests.h"
 
 namespace zorvika {
 
@@ -19,17 +20,18 @@ namespace zorvika {
 std::size_t TransferCount(const BatchContext& context);
 
 // The downloads of one job: TransferCount(context) transfers and one committer
-// that gives finished files their names, shared by all pages. Rows are taken
+// that gives finished files their names, shared by all pages; every request
+// goes through `requests` (the job's proxy, rate limit and asked waits). Rows are taken
 // in the order they were queued, so the rows of the next page start as soon
 // as a transfer is free, while the last rows of a page still come down.
-//   JobDownloads downloads(context, events);
+//   JobDownloads downloads(context, events, requests);
 //   downloads.QueuePage(1, rowsOfPage1);
 //   downloads.WaitForFreeTransfer();  // then read the next listing
 //   downloads.QueuePage(2, rowsOfPage2);
 //   downloads.WaitUntilDone();
 class JobDownloads {
  public:
-  JobDownloads(const BatchContext& context, EventGate& events);
+  JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests);
   // Waits until everything queued has ended.
   ~JobDownloads();
   JobDownloads(const JobDownloads&) = delete;
@@ -62,6 +64,6 @@ class JobDownloads {
 // The rows of one page through a JobDownloads of their own, waiting until
 // they have all ended. Returns what became of them.
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events);
+                       EventGate& events, JobRequests& requests);
 
 }  // namespace zorvika

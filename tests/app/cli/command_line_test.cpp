@@ -56,6 +56,19 @@ TEST(ParseArgumentsTest, SiteOutputAndQuietAreTaken) {
   EXPECT_FALSE(parsed.options->skipExisting);
 }
 
+TEST(ParseArgumentsTest, ProxyAndLimitRateAreTaken) {
+  const ParsedArguments none = Parse({"--pages", "1"});
+  ASSERT_TRUE(none.options.has_value()) << none.errors;
+  EXPECT_EQ(none.options->proxy, Text());
+  EXPECT_EQ(none.options->limitRateBytesPerSecond, 0);
+
+  const ParsedArguments parsed =
+      Parse({"--pages", "1", "--proxy", "http://user:pw@127.0.0.1:3128", "--limit-rate", "500k"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+  EXPECT_EQ(parsed.options->proxy, Text("http://user:pw@127.0.0.1:3128"));
+  EXPECT_EQ(parsed.options->limitRateBytesPerSecond, 512000);
+}
+
 TEST(ParseArgumentsTest, ParallelAndSkipExistingAreTaken) {
   const ParsedArguments parsed = Parse({"--pages", "1-3", "--parallel", "16", "--skip-existing"});
   ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;

@@ -25,6 +25,7 @@
 #include "batch/job/batch_fixture.h"
 #include "app/cli/child_process.h"
 #include "demo/demo_site.h"
+#include "proxy_server.h"
 
 namespace zorvika::clitest {
 namespace {
@@ -224,6 +225,55 @@ TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
   EXPECT_EQ(FilesWritten().size(), 2u);
 }
 
+// A proxy that cannot be reached: the page fails as an unreadable page (after
+// its five tries), the terminal says once (with --quiet too) which proxy,
+// without its credentials, and nothing goes to the site directly.
+TEST_F(ZorvikaProgramTest, AnUnreachableProxyIsSaidOnceAndThePagesFail) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  const std::string proxy = "127.0.0.1:" + std::to_string(testing_platform::UnusedLoopbackPort());
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--proxy", "http://me:secret@" + proxy, "--quiet"});
+  const Finished run = Run(arguments);
+
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  const std::string said = U8(u8"无法连接代理服务器 http://") + proxy + "\n";
+  const std::size_t at = run.output.find(said);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("secret"), std::string::npos) << run.output;
+  EXPECT_TRUE(run.output.ends_with("Done: 0 videos saved, 1 listing page failed.\n")) << run.output;
+  EXPECT_TRUE(site.Requests().empty());
+}
+
+#ifndef _WIN32
+// With --limit-rate on a terminal, the progress line shows the limited speed:
+// never much above the limit, and the video takes as long as the limit says.
+TEST_F(ZorvikaProgramTest, OnATerminalTheProgressLineShowsTheLimitedSpeed) {
+  demo::DemoSite site({{1, {Video("a", 300000), Video("b", 300000)}}});
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--limit-rate", "200k", "--parallel", "2"});
+  const auto start = std::chrono::steady_clock::now();
+  const Finished run = RunToEnd(kProgram, arguments, logFolder, {.outputIsTerminal = true});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  // 600000 bytes at 204800 a second: about 2.9 s, at least 2.6 s.
+  EXPECT_GE(seconds, 2.6);
+  int speeds = 0;
+  double fastest = 0;
+  for (std::size_t at = run.output.find(" KB/s"); at != std::string::npos; at = run.output.find(" KB/s", at + 1)) {
+    const std::size_t begin = run.output.rfind(' ', at - 1) + 1;
+    const double shown = std::stod(run.output.substr(begin, at - begin));
+    EXPECT_LE(shown, 200 * 1.1) << run.output.substr(begin, at + 5 - begin);
+    fastest = std::max(fastest, shown);
+    ++speeds;
+  }
+  EXPECT_GE(speeds, 5) << run.output;
+  EXPECT_GE(fastest, 200 * 0.8) << run.output;
+  EXPECT_EQ(run.output.find(" MB/s"), std::string::npos) << run.output;
+}
+#endif
+
 // A run with --skip-existing over a finished one asks for no video: each row
 // says 已存在 and the run exits 0. A file gone since is fetched again alone.
 TEST_F(ZorvikaProgramTest, SkipExistingAsksOnlyForTheVideosNotYetSaved) {
@@ -299,9 +349,14 @@ TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
       {"--pages", "1", "--site", host, "--output", output, "--colour"},
       {"--pages", "1", "--site", host + "/video", "--output", output},
       {"--pages", "1", "3", "--site", host, "--output", output},
+      {"--pages", "1", "--site", host, "--output", output, "--proxy", "http://127.0.0.1"},
+      {"--pages", "1", "--site", host, "--output", output, "--proxy", "ftp://127.0.0.1:21"},
+      {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "0"},
+      {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "2X"},
+      {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "-5k"},
   };
   for (const std::vector<std::string>& arguments : cases) {
-    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    SCOPED_TRACE(arguments[arguments.size() - 2] + " " + arguments.back());
     const Finished run = Run(arguments);
     EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
     EXPECT_EQ(run.errors.rfind("zorvika-cli: ", 0), 0u) << run.errors;

@@ -31,6 +31,15 @@ TEST(JobWordsTest, PageMessagesNameThePageAsItsNumber) {
   EXPECT_EQ(Utf8(PageFinishedMessage(2147483647)), U8(u8"第2147483647页下载完\r\n"));
 }
 
+TEST(JobWordsTest, TheProxyAndWaitNoticesNameTheProxyAndHowLong) {
+  EXPECT_EQ(Utf8(ProxyUnreachableMessage(Text("http://127.0.0.1:3128"))),
+            U8(u8"无法连接代理服务器 http://127.0.0.1:3128\r\n"));
+  EXPECT_EQ(Utf8(SiteAskedToWaitMessage(Text("127.0.0.1:8080"), std::chrono::seconds(3))),
+            U8(u8"站点 127.0.0.1:8080 要求等待3秒\r\n"));
+  EXPECT_EQ(Utf8(SiteAskedToWaitMessage(Text("media.test"), std::chrono::seconds(600))),
+            U8(u8"站点 media.test 要求等待600秒\r\n"));
+}
+
 TEST(JobWordsTest, ALogLineIsTheStampOfNowAndTheMessage) {
   const Text line = LogLine(Text("x\r\n"));
   ASSERT_EQ(line.length(), 12);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/settings/job_settings.h"
-#include "app/settings/rate_value.h"
 #include "app/settings/settings_file.h"
 #include "core/text_printing.h"
 
@@ -177,7 +176,7 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
       {"skip-existing = maybe\n", 1, "skip-existing"},
       {"site = http://example.com/\n", 1, "is not a host"},
       {"limit-rate = 2 MB\n", 1, "is not a rate"},
-      {"proxy = 127.0.0.1:3128\n", 1, "is not a proxy"},
+      {"proxy = ftp://127.0.0.1:3128\n", 1, "are not supported"},
       {"pages = 1-3\n", 1, "pages"},
       {"config = other.conf\n", 1, "config"},
       {"break-on-existing = true\n", 0, "--break-on-existing needs --skip-existing or --download-archive"},
@@ -262,18 +261,6 @@ TEST(DefaultSettingsFileTest, IsInTheUsersConfigurationFolder) {
   EXPECT_EQ(DefaultSettingsFile(), std::filesystem::path(home) / ".config/zorvika/zorvika.conf");
   if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
 #endif
-}
-
-TEST(RateValueTest, ReadsBytesAndTheirMultiples) {
-  EXPECT_EQ(RateValue("0"), 0);
-  EXPECT_EQ(RateValue("1500"), 1500);
-  EXPECT_EQ(RateValue("500k"), 512000);
-  EXPECT_EQ(RateValue("2M"), 2097152);
-  EXPECT_EQ(RateValue("1g"), 1073741824);
-  for (const char* bad : {"", "k", "2MB", "-1", "1.5M", " 2M", "2 M", "9999999999"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(RateValue(bad).has_value());
-  }
 }
 
 }  // namespace

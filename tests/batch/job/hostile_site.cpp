@@ -15,6 +15,8 @@ const char* ReasonOf(int status) {
     case 206: return "Partial Content";
     case 404: return "Not Found";
     case 416: return "Range Not Satisfiable";
+    case 429: return "Too Many Requests";
+    case 503: return "Service Unavailable";
     case 500: return "Internal Server Error";
     default: return "Status";
   }
@@ -118,7 +120,11 @@ void HostileSite::Handle(Socket connection) {
   Reply reply;
   reply.status = 404;
   reply.body = "not found";
-  SeenRequest seen{HeaderOf(head, "Range"), HeaderOf(head, "If-Range"), 0};
+  SeenRequest seen;
+  seen.range = HeaderOf(head, "Range");
+  seen.ifRange = HeaderOf(head, "If-Range");
+  seen.via = HeaderOf(head, "Via");
+  seen.arrived = std::chrono::steady_clock::now();
   std::size_t index = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -139,6 +145,8 @@ void HostileSite::Handle(Socket connection) {
   }
   out += reply.extraHeaders + "Connection: close\r\n\r\n";
   bool open = SendAll(connection, out.data(), out.size());
+  seen.status = reply.status;
+  seen.answered = std::chrono::steady_clock::now();
 
   // The body in pieces, paced when asked, up to the fault.
   const std::size_t end = reply.fault == Fault::kNone ? reply.body.size() : std::min(reply.cutAfter, reply.body.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -55,6 +56,10 @@ struct SeenRequest {
   std::string range;        // the value of its Range header, empty when none
   std::string ifRange;      // the value of its If-Range header, empty when none
   std::size_t bodySent = 0;  // body bytes handed to the connection (after any Range was applied)
+  std::string via;          // the value of its Via header (a proxy's mark), empty when none
+  int status = 0;           // the status it was answered with
+  std::chrono::steady_clock::time_point arrived;   // when its head had arrived whole
+  std::chrono::steady_clock::time_point answered;  // when the head of its answer had been sent
 };
 
 class HostileSite {

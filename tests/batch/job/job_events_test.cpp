@@ -62,6 +62,8 @@ class RecordingObserver : public JobObserver {
     Add("row " + Row(row) + " " + OutcomeName(end.outcome));
   }
   void PageFinished(std::int32_t page) override { Add("page " + std::to_string(page) + " finished"); }
+  void ProxyUnreachable(const Text&) override { Add("proxy unreachable"); }
+  void SiteAskedToWait(const Text&, std::chrono::seconds) override { Add("site asked to wait"); }
   void JobEnded(const JobCounts& ended) override {
     counts = ended;
     Add("job ended");

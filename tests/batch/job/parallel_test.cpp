@@ -41,6 +41,8 @@ class OverlapObserver : public JobObserver {
     events.push_back("page " + std::to_string(page) + " finished");
   }
   void JobEnded(const JobCounts& counts) override { saved = counts.savedRows; }
+  void ProxyUnreachable(const Text&) override {}
+  void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
   // Where `event` stands among the events; events.size() when it is not there.
   std::size_t PlaceOf(const std::string& event) const {
