@@ -36,6 +36,7 @@ class OutcomeObserver : public zorvika::JobObserver {
  public:
   void JobStarted() override {}
   void VideosBelowUserFolder(const std::filesystem::path&) override {}
+  void ListTroubled(const zorvika::ListFileNotice&) override {}
   void PageStarted(std::int32_t) override {}
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const zorvika::ListedRow&) override {}

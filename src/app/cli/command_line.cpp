@@ -34,19 +34,23 @@ constexpr const char* kHelpFooter =
     "\n"
     "Files:\n"
     "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
+    "  下载视频/zorvika-index.txt    the index of the videos saved, by address\n"
     "\n"
     "Environment:\n"
     "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
 
-// The two page numbers of "N" or "FIRST-LAST", as typed.
+// The page numbers of "N", "FIRST-LAST" or "FIRST-", as typed; `open` for
+// "FIRST-", which has no last page.
 struct PageNumbers {
   std::string first;
   std::string last;
+  bool open = false;
 };
 
 PageNumbers SplitPageRange(const std::string& value) {
   const std::size_t dash = value.find('-');
   if (dash == std::string::npos) return {value, value};
+  if (dash + 1 == value.size()) return {value.substr(0, dash), "", true};
   return {value.substr(0, dash), value.substr(dash + 1)};
 }
 
@@ -66,11 +70,11 @@ std::string PageNumberProblem(const std::string& digits, const std::string& valu
 // Empty when `value` is a page range; otherwise what is wrong with it.
 std::string PageRangeProblem(const std::string& value) {
   const PageNumbers range = SplitPageRange(value);
-  for (const std::string& page : {range.first, range.last}) {
+  for (const std::string& page : {range.first, range.open ? range.first : range.last}) {
     const std::string problem = PageNumberProblem(page, value);
     if (!problem.empty()) return problem;
   }
-  if (std::stoull(range.first) > std::stoull(range.last)) {
+  if (!range.open && std::stoull(range.first) > std::stoull(range.last)) {
     return "'" + value + "': the first page comes after the last";
   }
   return "";
@@ -81,6 +85,20 @@ std::string SiteHostProblem(const std::string& value) {
   if (value.empty() || value.find_first_of("/\\?#@ \t\r\n") != std::string::npos) {
     return "'" + value + "' is not a host: give HOST or HOST:PORT, e.g. 127.0.0.1:8080";
   }
+  return "";
+}
+
+// Empty when --break-on-existing has a rule that tells a saved row; otherwise
+// what is wrong.
+std::string BreakOnExistingProblem(bool breakOnExisting, bool skipExisting, const std::string& downloadArchive) {
+  if (!breakOnExisting || skipExisting || !downloadArchive.empty()) return "";
+  return "--break-on-existing stops at a page holding a video saved before: give --skip-existing or "
+         "--download-archive FILE to say how a saved video is told";
+}
+
+// Empty when `value` can name the archive file; otherwise what is wrong with it.
+std::string DownloadArchiveProblem(const std::string& value) {
+  if (value.empty()) return "--download-archive needs a file name";
   return "";
 }
 
@@ -100,7 +118,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   std::string site;
   std::string output;
   bool quiet = false;
-  app.add_option("--pages", pages, "The listing pages: N for one page, FIRST-LAST for a range")
+  app.add_option("--pages", pages,
+                 "The listing pages: N for one page, FIRST-LAST for a range, FIRST- for every page from FIRST "
+                 "until one lists no video")
       ->required()
       ->type_name("FIRST-LAST")
       ->check(CLI::Validator([](std::string& value) { return PageRangeProblem(value); }, "", "page range"));
@@ -118,7 +138,18 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       ->check(CLI::Range(1, kMaxParallelTransfers));
   bool skipExisting = false;
   app.add_flag("--skip-existing", skipExisting,
-               "Do not download a video whose file is there already (from an earlier run)");
+               "Do not download a video saved by an earlier run whose file is still there, whichever page "
+               "it was saved from");
+  std::string downloadArchive;
+  app.add_option("--download-archive", downloadArchive,
+                 "A file of video addresses, one a line (created when missing): a video listed in it is never "
+                 "downloaded again, even when its file was deleted; each video saved is added")
+      ->type_name("FILE")
+      ->check(CLI::Validator([](std::string& value) { return DownloadArchiveProblem(value); }, "", "file"));
+  bool breakOnExisting = false;
+  app.add_flag("--break-on-existing", breakOnExisting,
+               "Request no page after one that holds a video saved before this run (with --skip-existing or "
+               "--download-archive)");
   app.set_version_flag("--version", "zorvika " ZORVIKA_VERSION);
   app.footer(kHelpFooter);
   app.get_formatter()->column_width(32);  // "--pages FIRST-LAST REQUIRED" and two spaces
@@ -127,6 +158,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   ParsedArguments parsed;
   try {
     app.parse(argc, argv);
+    const std::string problem = BreakOnExistingProblem(breakOnExisting, skipExisting, downloadArchive);
+    if (!problem.empty()) throw CLI::ValidationError(problem);
   } catch (const CLI::ParseError& error) {
     std::ostringstream out;
     std::ostringstream errors;
@@ -140,12 +173,14 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   const PageNumbers range = SplitPageRange(pages);
   CommandLineOptions options;
   options.pages = PageRange{static_cast<std::int32_t>(std::stoul(range.first)),
-                            static_cast<std::int32_t>(std::stoul(range.last))};
+                            static_cast<std::int32_t>(std::stoul(range.open ? range.first : range.last)), range.open};
   options.siteHost = Utf8ToGbkText(site);
   if (!output.empty()) options.outputDirectory = std::filesystem::absolute(PathFromArgument(output));
   options.quiet = quiet;
   options.parallel = parallel;
   options.skipExisting = skipExisting;
+  if (!downloadArchive.empty()) options.downloadArchive = std::filesystem::absolute(PathFromArgument(downloadArchive));
+  options.breakOnExisting = breakOnExisting;
   parsed.options = options;
   return parsed;
 }
@@ -158,9 +193,27 @@ std::string SummaryLine(const JobCounts& counts) {
   };
   std::string line = "Done: " + count(counts.savedRows, "video", "videos") + " saved";
   if (counts.alreadySavedRows > 0) line += ", " + std::to_string(counts.alreadySavedRows) + " already there";
+  if (counts.archivedRows > 0) line += ", " + std::to_string(counts.archivedRows) + " in the archive";
   if (counts.failedRows > 0) line += ", " + std::to_string(counts.failedRows) + " failed";
   if (counts.failedPages > 0) line += ", " + count(counts.failedPages, "listing page", "listing pages") + " failed";
-  return line + ".";
+  if (counts.listFailures > 0) {
+    line += ", " + count(counts.listFailures, "saved-video list", "saved-video lists") + " failed";
+  }
+  line += ".";
+  const std::string page = std::to_string(counts.rangeEndPage);
+  switch (counts.rangeEnd) {
+    case RangeEnd::kLastPage: break;
+    case RangeEnd::kEmptyPage: line += " Page " + page + " lists no video: the range ends there."; break;
+    case RangeEnd::kUnreadablePage: line += " Listing page " + page + " could not be read: the range ends there."; break;
+    case RangeEnd::kSavedRowFound: line += " Stopped after page " + page + ", which holds a video saved before."; break;
+    case RangeEnd::kListUnreadable: line += " The download archive could not be read: no page was requested."; break;
+  }
+  return line;
+}
+
+int ExitStatusOf(const JobCounts& counts) {
+  const bool failed = counts.failedRows > 0 || counts.failedPages > 0 || counts.listFailures > 0;
+  return failed ? kExitSomeFailed : kExitAllSaved;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -190,6 +243,8 @@ int RunCommandLine(int argc, char** argv) {
   context.stop = stop.get_token();
   context.parallelTransfers = options.parallel;
   context.skipExisting = options.skipExisting;
+  context.downloadArchive = options.downloadArchive;
+  context.breakOnExisting = options.breakOnExisting;
 
   TerminalSettings settings;
   settings.isTerminal = OutputIsTerminal();
@@ -204,7 +259,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   const JobCounts& counts = report.counts();
   std::cout << SummaryLine(counts) << '\n' << std::flush;
-  return counts.failedRows == 0 && counts.failedPages == 0 ? kExitAllSaved : kExitSomeFailed;
+  return ExitStatusOf(counts);
 }
 
 }  // namespace zorvika

@@ -3,6 +3,7 @@
 // the same token where they decide what comes next.
 #include "batch/job/batch_job.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "batch/files/video_file_name.h"
 #include "batch/job/event_gate.h"
 #include "batch/job/listing_scan.h"
+#include "batch/job/range_end.h"
 #include "batch/job/retry.h"
+#include "batch/job/saved_rows.h"
 #include "batch/job/site_host.h"
 #include "batch/job/video_download.h"
 #include "core/text_ops.h"
@@ -58,19 +61,19 @@ std::vector<ListedRow> ListRows(std::int32_t page, const Bytes& body, EventGate&
 
 // One pass of the page loop: what became of the page's rows, or one failed
 // page when its listing could not be read.
-JobCounts RunPage(std::int32_t page, const BatchContext& context, EventGate& events) {
+PageResult RunPage(std::int32_t page, const BatchContext& context, SavedRows& saved, EventGate& events) {
   events.Send([&](JobObserver& observer) { observer.PageStarted(page); });
   const std::optional<Bytes> body = FetchListing(page, context);
   if (!body) {
     events.Send([&](JobObserver& observer) { observer.PageUnreadable(page); });
-    return JobCounts{.failedPages = 1};
+    return PageResult{.counts = JobCounts{.failedPages = 1}, .unreadable = true};
   }
   const std::vector<ListedRow> rows = ListRows(page, *body, events);
-  if (events.Stopped()) return JobCounts{};
+  if (events.Stopped()) return PageResult{.listedRows = rows.size()};
   events.Send([&](JobObserver& observer) { observer.PageListed(page); });
-  const JobCounts counts = DownloadRows(page, rows, context, events);
+  PageRows ended = DownloadRows(page, rows, context, saved, events);
   events.Send([&](JobObserver& observer) { observer.PageFinished(page); });
-  return counts;
+  return PageResult{.counts = ended.counts, .listedRows = rows.size(), .ends = std::move(ended.ends)};
 }
 
 }  // namespace
@@ -82,14 +85,31 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
     const std::filesystem::path folder = DownloadFolder(context.programDirectory);
     events.Send([&](JobObserver& observer) { observer.VideosBelowUserFolder(folder); });
   }
+  // Read before the first page: what was saved before the job began.
+  SavedRows saved(context);
+  for (const ListFileNotice& notice : saved.LoadNotices()) {
+    events.Send([&](JobObserver& observer) { observer.ListTroubled(notice); });
+  }
   if (events.Stopped()) return;
   const PageRange range = pages();
 
   JobCounts counts;
-  // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
-  for (std::int64_t page = range.first; page <= range.last && !events.Stopped(); ++page) {
-    counts.Add(RunPage(static_cast<std::int32_t>(page), context, events));
+  if (saved.ArchiveUnreadable()) {
+    counts.rangeEnd = RangeEnd::kListUnreadable;
+  } else {
+    const std::int64_t last = range.openEnded ? std::numeric_limits<std::int32_t>::max() : range.last;
+    // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
+    for (std::int64_t page = range.first; page <= last && !events.Stopped(); ++page) {
+      const PageResult result = RunPage(static_cast<std::int32_t>(page), context, saved, events);
+      counts.Add(result.counts);
+      if (const std::optional<RangeEnd> end = RangeEndAfter(range, context.breakOnExisting, result)) {
+        counts.rangeEnd = *end;
+        counts.rangeEndPage = static_cast<std::int32_t>(page);
+        break;
+      }
+    }
   }
+  counts.listFailures = saved.Failures();
   events.Send([&](JobObserver& observer) { observer.JobEnded(counts); });
 }
 

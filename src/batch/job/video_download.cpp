@@ -49,29 +49,35 @@ RowEnd EndWithFile(RowOutcome outcome, const std::filesystem::path& file, const 
 }
 
 // What the page's rows came to, counted as each row ends, whichever thread
-// ends it; each outcome is reported as it is counted.
+// ends it; each outcome is reported as it is counted, followed by the lists
+// that have just failed to take an entry.
 class RowResults {
  public:
-  explicit RowResults(EventGate& events) : events_(events) {}
+  RowResults(EventGate& events, SavedRows& saved) : events_(events), saved_(saved) {}
 
   void Finish(const RowId& row, const RowEnd& end) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
-      counts_.CountRow(end.outcome);
+      rows_.counts.CountRow(end.outcome);
+      rows_.ends.push_back(end);
     }
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
+    for (const ListFileNotice& notice : saved_.TakeNotices()) {
+      events_.Send([&](JobObserver& observer) { observer.ListTroubled(notice); });
+    }
   }
 
-  JobCounts counts() {
+  PageRows rows() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return counts_;
+    return rows_;
   }
 
  private:
   EventGate& events_;
+  SavedRows& saved_;
   std::mutex mutex_;
-  JobCounts counts_;
+  PageRows rows_;
 };
 
 // Reports the row's progress: nothing received yet at once, then what the
@@ -101,6 +107,7 @@ struct PageDownload {
   EventGate& events;
   RowResults& results;
   FileCommitter& committer;
+  SavedRows& saved;
 };
 
 // Requests the row's video until it is whole, within the job's bound on
@@ -131,21 +138,24 @@ void DownloadVideo(const RowVideo& video, PageDownload& page) {
     page.results.Finish(video.id, RowEnd{.outcome = *failure});
     return;
   }
-  RowResults& results = page.results;
   const std::filesystem::path target = video.pageFolder / video.fileName;
-  page.committer.Commit(sink.TakeFile(), target,
-                        [&results, row = video.id, saved = EndWithFile(RowOutcome::kSaved, target,
-                                                                       page.context.programDirectory, sink.size())](
-                            bool committed) { results.Finish(row, committed ? saved : RowEnd{RowOutcome::kSaveFailed}); });
+  // The entry is recorded only once the file has its final name.
+  page.committer.Commit(
+      sink.TakeFile(), target,
+      [&results = page.results, &saved = page.saved, row = video.id, address = video.address,
+       end = EndWithFile(RowOutcome::kSaved, target, page.context.programDirectory, sink.size())](bool committed) {
+        if (!committed) {
+          results.Finish(row, RowEnd{RowOutcome::kSaveFailed});
+          return;
+        }
+        saved.Record(address, end.file, end.bytes);
+        results.Finish(row, end);
+      });
 }
 
 void DownloadRow(const RowVideo& video, PageDownload& page) {
-  std::error_code error;
-  const std::filesystem::path file = video.pageFolder / video.fileName;
-  if (page.context.skipExisting && std::filesystem::is_regular_file(file, error)) {
-    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
-    page.results.Finish(video.id, EndWithFile(RowOutcome::kAlreadySaved, file, page.context.programDirectory,
-                                              error ? 0 : static_cast<std::uint64_t>(bytes)));
+  if (std::optional<RowEnd> known = page.saved.Known(video.address, video.pageFolder / video.fileName)) {
+    page.results.Finish(video.id, *known);
     return;
   }
   page.events.Send([&](JobObserver& observer) { observer.RowStarted(video.id); });
@@ -154,8 +164,8 @@ void DownloadRow(const RowVideo& video, PageDownload& page) {
 
 }  // namespace
 
-JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events) {
+PageRows DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
+                      SavedRows& saved, EventGate& events) {
   const std::filesystem::path pageFolder = PageFolder(context.programDirectory, ToText(page));
   RemoveStaleTemporaryFiles(pageFolder);
   // Names are given in row order before any transfer starts, so that a row
@@ -169,12 +179,12 @@ JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, co
 
   const std::size_t transfers =
       static_cast<std::size_t>(std::clamp(context.parallelTransfers, 1, kMaxParallelTransfers));
-  RowResults results(events);
+  RowResults results(events, saved);
   {
     // Room for a couple of finished files beyond one per transfer, so that a
     // transfer waits for the disk only when the disk falls behind for long.
     FileCommitter committer(transfers + 2);
-    PageDownload download{context, events, results, committer};
+    PageDownload download{context, events, results, committer, saved};
     std::atomic<std::size_t> next{0};
     const auto transfer = [&] {
       for (std::size_t index = next++; index < videos.size() && !events.Stopped(); index = next++) {
@@ -187,7 +197,7 @@ JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, co
     for (std::thread& other : others) other.join();
     committer.WaitUntilIdle();
   }
-  return results.counts();
+  return results.rows();
 }
 
 }  // namespace zorvika

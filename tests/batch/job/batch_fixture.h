@@ -33,6 +33,9 @@ inline const Text kSaveFailed("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");      // 保�
 // "下载视频" in UTF-8, the folder below the program directory.
 inline const std::string kVideoFolderUtf8 = "\xE4\xB8\x8B\xE8\xBD\xBD\xE8\xA7\x86\xE9\xA2\x91";
 
+// The saved index's file name, in 下载视频.
+inline const std::string kIndexFileName = "zorvika-index.txt";
+
 // A UTF-8 literal as std::string: U8(u8"海边").
 inline std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
 
@@ -104,12 +107,13 @@ class BatchTest : public ::testing::Test {
     return programDirectory / Utf8Path(kVideoFolderUtf8) / Utf8Path(page);
   }
 
-  // Every file in the sandbox, as UTF-8 paths relative to the program directory
+  // Every file in the sandbox but the saved index that every job keeps (its
+  // own tests look at it), as UTF-8 paths relative to the program directory
   // ("../x" for one beside it), sorted.
   std::vector<std::string> FilesOnDisk() const {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
-      if (!entry.is_directory()) {
+      if (!entry.is_directory() && entry.path() != programDirectory / Utf8Path(kVideoFolderUtf8) / kIndexFileName) {
         std::u8string relative = entry.path().lexically_relative(programDirectory).generic_u8string();
         files.emplace_back(relative.begin(), relative.end());
       }

@@ -24,6 +24,8 @@ const char* OutcomeName(RowOutcome outcome) {
       return "save failed";
     case RowOutcome::kAlreadySaved:
       return "already saved";
+    case RowOutcome::kInArchive:
+      return "in the archive";
   }
   return "?";
 }
@@ -44,6 +46,12 @@ class RecordingObserver : public JobObserver {
   void VideosBelowUserFolder(const std::filesystem::path& folder) override {
     const std::u8string utf8 = folder.generic_u8string();
     Add("videos below the user's folder: " + std::string(utf8.begin(), utf8.end()));
+  }
+  void ListTroubled(const ListFileNotice& notice) override {
+    const char* list = notice.list == SavedList::kIndex ? "index" : "archive";
+    const char* trouble = notice.trouble == ListTrouble::kLinesSkipped ? " lines skipped: "
+                          : notice.trouble == ListTrouble::kUnreadable ? " unreadable" : " unwritable";
+    Add(std::string(list) + trouble + (notice.trouble == ListTrouble::kLinesSkipped ? std::to_string(notice.lines) : ""));
   }
   void PageStarted(std::int32_t page) override { Add("page " + std::to_string(page) + " started"); }
   void PageUnreadable(std::int32_t page) override { Add("page " + std::to_string(page) + " unreadable"); }
