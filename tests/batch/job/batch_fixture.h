@@ -69,6 +69,36 @@ inline demo::SiteVideo Video(const std::string& utf8Title, std::size_t size) {
   return video;
 }
 
+// A site whose listing moves between two days as live sites do: on day 1,
+// pages 10 and 11 list the videos d-00 to d-09, five a page; on day 2 the new
+// videos n-00 and n-01 come on top, so that every older one moves two places
+// down: d-03 and d-04 onto page 11, d-08 and d-09 onto page 12. Each video
+// keeps its address (d-0i: /v/<10 + i/5>/<i%5>; n-0i: /v/20/<i>) and its size,
+// 200000 + 1000 * i bytes (n-0i: 210000 + 1000 * i).
+inline std::vector<demo::SitePage> MovingListing(int day) {
+  std::vector<demo::SiteVideo> order;
+  if (day >= 2) {
+    for (int i = 0; i < 2; ++i) {
+      demo::SiteVideo video = Video("n-0" + std::to_string(i), 210000 + 1000 * static_cast<std::size_t>(i));
+      video.addressPage = 20;
+      video.addressIndex = i;
+      order.push_back(video);
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    demo::SiteVideo video = Video("d-0" + std::to_string(i), 200000 + 1000 * static_cast<std::size_t>(i));
+    video.addressPage = 10 + i / 5;
+    video.addressIndex = i % 5;
+    order.push_back(video);
+  }
+  std::vector<demo::SitePage> pages;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i % 5 == 0) pages.push_back(demo::SitePage{10 + static_cast<int>(i / 5), {}});
+    pages.back().videos.push_back(order[i]);
+  }
+  return pages;
+}
+
 class BatchTest : public ::testing::Test {
  protected:
   // The program directory lies one level inside a sandbox of its own, so that a
