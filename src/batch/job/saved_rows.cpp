@@ -43,7 +43,7 @@ SavedRows::SavedRows(const BatchContext& context)
   }
   if (indexAtStart_.read.unreadable) {
     loadNotices_.push_back({SavedList::kIndex, ListTrouble::kUnreadable, indexFile, 0});
-    ++failures_;
+    indexTroubled_ = true;
   } else if (indexAtStart_.read.skippedLines > 0) {
     loadNotices_.push_back({SavedList::kIndex, ListTrouble::kLinesSkipped, indexFile, indexAtStart_.read.skippedLines});
   }
@@ -54,7 +54,7 @@ SavedRows::SavedRows(const BatchContext& context)
   if (archive.read.unreadable) {
     loadNotices_.push_back({SavedList::kArchive, ListTrouble::kUnreadable, context.downloadArchive, 0});
     archiveUnreadable_ = true;
-    ++failures_;
+    archiveTroubled_ = true;
   } else if (archive.read.skippedLines > 0) {
     loadNotices_.push_back(
         {SavedList::kArchive, ListTrouble::kLinesSkipped, context.downloadArchive, archive.read.skippedLines});
@@ -130,9 +130,9 @@ std::vector<ListFileNotice> SavedRows::TakeNotices() {
 
 void SavedRows::RecordLocked(const std::string& key, const std::filesystem::path& file, std::uint64_t bytes) {
   SavedEntry entry{key, Utf8Of(file.parent_path().filename()), Utf8Of(file.filename()), bytes};
-  if (!indexFile_.Append(IndexLine(entry)) && !indexFailed_) {
-    indexFailed_ = true;
-    ++failures_;
+  if (!indexFile_.Append(IndexLine(entry)) && !indexUnwritable_) {
+    indexUnwritable_ = true;
+    indexTroubled_ = true;
     notices_.push_back({SavedList::kIndex, ListTrouble::kUnwritable, SavedIndexFile(programDirectory_), 0});
   }
   indexedFiles_.insert(FileKey(entry.pageFolder, entry.fileName));
@@ -140,9 +140,9 @@ void SavedRows::RecordLocked(const std::string& key, const std::filesystem::path
   if (!archiveGiven_) return;
   std::string archived = ArchiveAddress(key);
   if (archiveAtStart_.contains(archived) || archivedByJob_.contains(archived)) return;
-  if (!archiveFile_.Append(archived + "\n") && !archiveFailed_) {
-    archiveFailed_ = true;
-    ++failures_;
+  if (!archiveFile_.Append(archived + "\n") && !archiveUnwritable_) {
+    archiveUnwritable_ = true;
+    archiveTroubled_ = true;
     notices_.push_back({SavedList::kArchive, ListTrouble::kUnwritable, archivePath_, 0});
   }
   archivedByJob_.insert(std::move(archived));
@@ -150,7 +150,7 @@ void SavedRows::RecordLocked(const std::string& key, const std::filesystem::path
 
 int SavedRows::Failures() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return failures_;
+  return (indexTroubled_ ? 1 : 0) + (archiveTroubled_ ? 1 : 0);
 }
 
 }  // namespace zorvika

@@ -54,7 +54,7 @@ class SavedRows {
   // once in the job (kUnwritable).
   std::vector<ListFileNotice> TakeNotices();
 
-  // How many lists could not be read or written.
+  // How many of the lists (the index, the archive) could not be read or written.
   int Failures();
 
  private:
@@ -80,9 +80,11 @@ class SavedRows {
   std::vector<ListFileNotice> loadNotices_;
   std::vector<ListFileNotice> notices_;
   bool archiveUnreadable_ = false;
-  int failures_ = 0;
-  bool indexFailed_ = false;
-  bool archiveFailed_ = false;
+  // A list that could not be read or written; one that could not be written.
+  bool indexTroubled_ = false;
+  bool archiveTroubled_ = false;
+  bool indexUnwritable_ = false;
+  bool archiveUnwritable_ = false;
 };
 
 }  // namespace zorvika

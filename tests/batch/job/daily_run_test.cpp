@@ -231,7 +231,7 @@ TEST_F(DailyRunTest, AnIndexThatCannotBeWrittenIsReportedOnceAndTheJobGoesOn) {
   EXPECT_EQ(run.notices[0].trouble, ListTrouble::kUnreadable);
   EXPECT_EQ(run.notices[1].trouble, ListTrouble::kUnwritable);
   EXPECT_EQ(run.notices[1].file, IndexPath());
-  EXPECT_EQ(run.counts.listFailures, 2);
+  EXPECT_EQ(run.counts.listFailures, 1);  // one list
 }
 
 TEST_F(DailyRunTest, DamagedLinesAreSkippedWithOneNotice) {
