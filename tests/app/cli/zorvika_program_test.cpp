@@ -313,7 +313,8 @@ TEST_F(ZorvikaProgramTest, AMovedListingAsksOnlyForTheNewVideosAndSaysWhereTheOt
   EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
   std::vector<std::string> asked;
   for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
-  EXPECT_EQ(asked, (std::vector<std::string>{"/video/10", "/v/20/0", "/v/20/1", "/video/11"}));
+  std::sort(asked.begin(), asked.end());  // several videos at once come in any order
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/20/0", "/v/20/1", "/video/10", "/video/11"}));
   EXPECT_NE(again.output.find(U8(u8"  1  d-03  已存在 下载视频/10/d-03.mp4\n")), std::string::npos) << again.output;
   EXPECT_NE(again.output.find(U8(u8"  3  d-00  已存在 下载视频/10/d-00.mp4\n")), std::string::npos) << again.output;
   EXPECT_TRUE(again.output.ends_with("Done: 2 videos saved, 8 already there.\n")) << again.output;
@@ -338,7 +339,8 @@ TEST_F(ZorvikaProgramTest, TheDailyCommandStopsAfterThePageHoldingAVideoSavedBef
   EXPECT_EQ(next.exitCode, 0) << next.output << next.errors;
   std::vector<std::string> asked;
   for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
-  EXPECT_EQ(asked, (std::vector<std::string>{"/video/10", "/v/20/0", "/v/20/1"}));
+  std::sort(asked.begin(), asked.end());  // several videos at once come in any order
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/20/0", "/v/20/1", "/video/10"}));
   EXPECT_TRUE(next.output.ends_with(
       "Done: 2 videos saved, 3 already there. Stopped after page 10, which holds a video saved before.\n"))
       << next.output;
