@@ -370,7 +370,7 @@ TEST_F(ZorvikaProgramTest, AKilledRunLosesNoWholeEntryOfItsIndex) {
   std::vector<demo::SiteVideo> videos;
   for (int i = 0; i < 24; ++i) {
     demo::SiteVideo video = Video("v" + std::to_string(i), 200000 + 1000 * i);
-    video.bytesPerSecond = 4000000;
+    video.bytesPerSecond = 2000000;
     videos.push_back(video);
   }
   demo::DemoSite site({{1, videos}});

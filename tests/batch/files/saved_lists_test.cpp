@@ -26,13 +26,10 @@ std::string Body(std::string line) {
 
 TEST(SavedLinesTest, Crc32GivesTheKnownAnswer) { EXPECT_EQ(Crc32("123456789"), 0xCBF43926u); }
 
+// The line README.md shows.
 TEST(SavedLinesTest, AnIndexLineLooksAsDocumented) {
-  const std::string line = IndexLine({"http://a/v/1", "10", "d-02.mp4", 250000});
-  EXPECT_EQ(line, "http://a/v/1\t10\td-02.mp4\t250000\t" + [] {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", Crc32("http://a/v/1\t10\td-02.mp4\t250000"));
-    return std::string(hex);
-  }() + "\n");
+  EXPECT_EQ(IndexLine({"http://127.0.0.1:8080/v/10/2", "10", "d-02.mp4", 250000}),
+            "http://127.0.0.1:8080/v/10/2\t10\td-02.mp4\t250000\t52c062cb\n");
 }
 
 TEST(SavedLinesTest, EveryEntryReadsBackFromItsLine) {
