@@ -5,7 +5,6 @@
 
 #include <array>
 #include <charconv>
-#include <vector>
 
 namespace zorvika {
 namespace {
@@ -128,15 +127,17 @@ std::optional<SavedEntry> ReadIndexLine(std::string_view line) {
   }
   if (crc != Crc32(body)) return std::nullopt;
 
-  std::vector<std::string_view> fields;
+  // Exactly four fields: three tabs in the body.
+  std::array<std::string_view, 4> fields;
   std::size_t start = 0;
-  for (;;) {
+  for (std::size_t k = 0; k < 3; ++k) {
     const std::size_t tab = body.find('\t', start);
-    fields.push_back(body.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos) return std::nullopt;
+    fields[k] = body.substr(start, tab - start);
     start = tab + 1;
   }
-  if (fields.size() != 4) return std::nullopt;
+  fields[3] = body.substr(start);
+  if (fields[3].find('\t') != std::string_view::npos) return std::nullopt;
   std::optional<std::string> address = UnescapeField(fields[0]);
   std::optional<std::string> pageFolder = UnescapeField(fields[1]);
   std::optional<std::string> fileName = UnescapeField(fields[2]);

@@ -3,7 +3,6 @@
 #include "batch/files/saved_lists.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -21,7 +20,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in large blocks: the file may grow meanwhile (another run appends).
+  std::string text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
   return text;
 }
@@ -50,6 +52,7 @@ std::filesystem::path SavedIndexFile(const std::filesystem::path& programDirecto
 
 SavedIndex IndexFromText(std::string_view text) {
   SavedIndex index;
+  index.entries.reserve(text.size() / 64);  // an entry's line is rarely shorter
   ForEachLine(text, [&](std::string_view line, bool ended) {
     if (!ended) return;
     std::optional<SavedEntry> entry = ReadIndexLine(line);
