@@ -28,7 +28,8 @@ constexpr std::uint64_t kLastPossiblePage = 2147483647;
 constexpr const char* kHelpFooter =
     "Exit status:\n"
     "  0    every video of every page saved (or already there)\n"
-    "  1    a video or a listing page failed\n"
+    "  1    a video or a listing page failed, or the index or archive of saved videos\n"
+    "       could not be read or written\n"
     "  2    a bad option or page range; nothing was fetched\n"
     "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
     "\n"
