@@ -90,10 +90,14 @@ std::vector<std::string> JobAndPageEvents(const std::vector<std::string>& events
   }
   return picked;
 }
+// (A row's run of progress reports stays one line even when another row's
+// event came between them: the row before may end while this one runs.)
 std::vector<std::string> RowEvents(const std::vector<std::string>& events, const std::string& row) {
   std::vector<std::string> picked;
   for (const std::string& event : events) {
-    if (event.starts_with("row " + row + " ")) picked.push_back(event);
+    if (!event.starts_with("row " + row + " ")) continue;
+    if (event.ends_with(" progress") && !picked.empty() && picked.back() == event) continue;
+    picked.push_back(event);
   }
   return picked;
 }
