@@ -99,9 +99,10 @@ void DownloadTwoPagesThroughTheWindow(BatchContext context, const std::filesyste
     EXPECT_EQ(lines[i].substr(9), messages[i]);
   }
 
-  // Every video is on disk, whole.
+  // Every video is on disk, whole, and in the saved index that every job keeps.
   EXPECT_THAT(testing::FilesBelow(outputFolder),
-              ElementsAre("下载视频/1/春天的第一场雨.mp4", "下载视频/1/猫咪和毛线球.mp4", "下载视频/2/海边日落.mp4"));
+              ElementsAre("下载视频/1/春天的第一场雨.mp4", "下载视频/1/猫咪和毛线球.mp4", "下载视频/2/海边日落.mp4",
+                          "下载视频/zorvika-index.txt"));
   std::ifstream file(outputFolder / std::filesystem::path(u8"下载视频") / "2" / std::filesystem::path(u8"海边日落.mp4"),
                      std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
