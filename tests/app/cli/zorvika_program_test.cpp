@@ -397,8 +397,9 @@ TEST_F(ZorvikaProgramTest, AKilledRunLosesNoWholeEntryOfItsIndex) {
   const Finished again = Run(arguments);
   EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
   EXPECT_EQ(again.output.find(U8(u8"无法读取")), std::string::npos) << again.output;
-  for (std::size_t i = before; i < site.Requests().size(); ++i) {
-    const std::string& path = site.Requests()[i].path;
+  const std::vector<demo::RequestRecord> requests = site.Requests();
+  for (std::size_t i = before; i < requests.size(); ++i) {
+    const std::string& path = requests[i].path;
     EXPECT_FALSE(atKill.entries.contains("http://" + site.HostPort() + path)) << path << " was asked for again";
   }
   for (int i = 0; i < 24; ++i) EXPECT_TRUE(HoldsVideo(VideoPath("1", "v" + std::to_string(i) + ".mp4"), 1, i, 200000 + 1000 * i));
