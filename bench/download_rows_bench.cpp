@@ -36,6 +36,7 @@ class OutcomeObserver : public zorvika::JobObserver {
  public:
   void JobStarted() override {}
   void VideosBelowUserFolder(const std::filesystem::path&) override {}
+  void ListTroubled(const zorvika::ListFileNotice&) override {}
   void PageStarted(std::int32_t) override {}
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const zorvika::ListedRow&) override {}
@@ -99,8 +100,9 @@ struct Bench {
     OutcomeObserver observer;
     zorvika::EventGate events(observer, context.stop);
     zorvika::JobRequests requests(context, events);
+    zorvika::SavedRows saved(context);
     const auto start = std::chrono::steady_clock::now();
-    zorvika::DownloadRows(1, {row}, context, events, requests);
+    zorvika::DownloadRows(1, {row}, context, events, requests, saved);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::filesystem::path file = pageFolder / "bench.mp4";
     const bool whole = observer.outcome == zorvika::RowOutcome::kSaved && std::filesystem::file_size(file) == videoBytes;

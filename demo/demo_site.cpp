@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -140,6 +141,10 @@ std::string VideoBody(int page, int index, std::size_t size) {
   return body;
 }
 
+VideoKey AddressOf(const SiteVideo& video, int page, int index) {
+  return video.addressIndex < 0 ? VideoKey{page, index} : VideoKey{video.addressPage, video.addressIndex};
+}
+
 std::string ListingPageHtml(const SitePage& page, const std::string& hostPort) {
   const std::string number = std::to_string(page.number);
   std::string html =
@@ -151,8 +156,9 @@ std::string ListingPageHtml(const SitePage& page, const std::string& hostPort) {
     html += "<li class=\"video\">\n  <span class=\"badge\">" + std::string(kDownloadMarker) + "</span>\n";
     html += "  <p class=\"title\" data-text=\"" + EscapeTitle(video.utf8Title, static_cast<int>(i)) + "\">" +
             HtmlText(video.utf8Title) + "</p>\n";
-    html += "  <a href=\"http://" + hostPort + "/v/" + number + "/" + std::to_string(i) +
-            "\">mp4</a>\n</li>\n";
+    const VideoKey address = AddressOf(video, page.number, static_cast<int>(i));
+    html += "  <a href=\"http://" + hostPort + "/v/" + std::to_string(address.page) + "/" +
+            std::to_string(address.index) + "\">mp4</a>\n</li>\n";
   }
   html += "</ul>\n</body></html>\n";
   return html;
@@ -174,11 +180,28 @@ struct DemoSite::State {
 
   std::string HostPort() const { return advertisedAddress + ":" + std::to_string(port); }
 
-  const SitePage* FindPage(int number) const {
+  // The listing of page `number` as it stands now: the page, or an empty one
+  // above the last page; none for a page that does not exist.
+  std::optional<SitePage> ListedPage(int number) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    int lastPage = 0;
     for (const SitePage& page : pages) {
-      if (page.number == number) return &page;
+      if (page.number == number) return page;
+      lastPage = std::max(lastPage, page.number);
     }
-    return nullptr;
+    if (!pages.empty() && number > lastPage) return SitePage{number, {}};
+    return std::nullopt;
+  }
+
+  // The video whose address names `key`, wherever it is listed now.
+  std::optional<SiteVideo> FindVideo(VideoKey key) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const SitePage& page : pages) {
+      for (std::size_t i = 0; i < page.videos.size(); ++i) {
+        if (AddressOf(page.videos[i], page.number, static_cast<int>(i)) == key) return page.videos[i];
+      }
+    }
+    return std::nullopt;
   }
 
   std::size_t Record(const httplib::Request& request, std::size_t announced, std::size_t sent, bool finished) {
@@ -217,10 +240,9 @@ struct DemoSite::State {
 
   void ServeListing(const httplib::Request& request, httplib::Response& response) {
     const int number = std::stoi(request.matches[1].str());
-    const SitePage* page = FindPage(number);
-    const std::string html = page != nullptr ? ListingPageHtml(*page, HostPort())
-                                             : ListingPageHtml(SitePage{number, {}}, HostPort());
-    if (page == nullptr) response.status = 404;
+    const std::optional<SitePage> page = ListedPage(number);
+    const std::string html = ListingPageHtml(page ? *page : SitePage{number, {}}, HostPort());
+    if (!page) response.status = 404;
     response.set_content(html, "text/html; charset=utf-8");
     Record(request, html.size(), html.size(), true);
   }
@@ -228,14 +250,14 @@ struct DemoSite::State {
   void ServeVideo(const httplib::Request& request, httplib::Response& response) {
     const int pageNumber = std::stoi(request.matches[1].str());
     const int index = std::stoi(request.matches[2].str());
-    const SitePage* page = FindPage(pageNumber);
-    if (page == nullptr || index < 0 || index >= static_cast<int>(page->videos.size())) {
+    const std::optional<SiteVideo> found = FindVideo(VideoKey{pageNumber, index});
+    if (!found) {
       response.status = 404;
       response.set_content("not found", "text/plain");
       Record(request, 9, 9, true);
       return;
     }
-    const SiteVideo& video = page->videos[index];
+    const SiteVideo& video = *found;
     const int requestNumber = CountRequest(pageNumber, index);
     if (requestNumber < video.shortResponses) {
       response.set_content(VideoBody(pageNumber, index, std::min(kShortBodyBytes, video.size)), "video/mp4");
@@ -324,6 +346,11 @@ DemoSite::~DemoSite() {
   state_->stopping = true;
   state_->server.stop();
   state_->listener.join();
+}
+
+void DemoSite::SetPages(std::vector<SitePage> pages) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->pages = std::move(pages);
 }
 
 int DemoSite::Port() const { return state_->port; }

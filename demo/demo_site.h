@@ -27,6 +27,12 @@ struct SiteVideo {
   int cutResponses = 0;
   // the body is sent at this rate (0: as fast as the connection takes it).
   std::size_t bytesPerSecond = 0;
+  // Its address is /v/<addressPage>/<addressIndex>, which serves
+  // VideoBody(addressPage, addressIndex, size); an addressIndex of -1 means
+  // the page and place (from 0) it is listed at. A video that moves on the
+  // listing keeps its address by naming where it was first listed.
+  int addressPage = 0;
+  int addressIndex = -1;
 };
 
 // One listing page, served at /video/<number>.
@@ -34,6 +40,15 @@ struct SitePage {
   int number = 0;
   std::vector<SiteVideo> videos;
 };
+
+// The page and place that name `video`'s address when listed at place `index`
+// (from 0) of page `page`.
+struct VideoKey {
+  int page = 0;
+  int index = 0;
+  friend bool operator==(const VideoKey&, const VideoKey&) = default;
+};
+VideoKey AddressOf(const SiteVideo& video, int page, int index);
 
 // The demo content: pages 1 to 3, a few videos each, Chinese titles, bodies of
 // a few hundred KB, sent at about 1 MB/s so that progress can be seen.
@@ -76,6 +91,9 @@ struct SiteOptions {
   bool keepAlive = false;
 };
 
+// Listing pages are served at /video/<n>: a page of `pages`, an empty listing
+// for a number above the last page (as sites show past their end), 404 for
+// any other number.
 class DemoSite {
  public:
   // Listens on 127.0.0.1:port (0: a free port chosen by the system) and returns
@@ -95,6 +113,10 @@ class DemoSite {
   std::string HostPort() const;
   // "http://127.0.0.1:PORT/v/<page>/<index>", as the listing names it.
   std::string VideoAddress(int page, int index) const;
+
+  // Lists `pages` from now on, as a live site changes its listing between two
+  // visits (a page above the last one lists no entry).
+  void SetPages(std::vector<SitePage> pages);
 
   // Every request so far, in arrival order.
   std::vector<RequestRecord> Requests() const;

@@ -17,6 +17,22 @@ std::optional<std::uint64_t> WholeNumber(std::string_view text) {
 
 bool IsWeakEtag(std::string_view etag) { return etag.starts_with("W/"); }
 
+// Whether `value` can be sent back in a header line as it is: a validator with
+// a CR, an LF or another control byte (a tab aside) would add to or cut the
+// request's lines.
+bool FitsInHeaderLine(std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+// A validator the next request can name: not empty and fit for a header line.
+bool UsableValidator(const std::optional<std::string>& value) {
+  return value && !value->empty() && FitsInHeaderLine(*value);
+}
+
 const char* ValidatorHeader(bool isEtag) { return isEtag ? "ETag" : "Last-Modified"; }
 
 // Whether `head` names the same validator as `point`, as far as it names one of
@@ -54,9 +70,9 @@ std::optional<ResumePoint> ResumePointAfter(std::string_view firstHead, std::uin
   const std::optional<std::uint64_t> total = length ? WholeNumber(*length) : std::nullopt;
   if (!total || kept == 0 || kept >= *total) return std::nullopt;
   const std::optional<std::string> etag = HeaderValue(firstHead, ValidatorHeader(true));
-  if (etag && !etag->empty() && !IsWeakEtag(*etag)) return ResumePoint{kept, *total, *etag, true};
+  if (UsableValidator(etag) && !IsWeakEtag(*etag)) return ResumePoint{kept, *total, *etag, true};
   const std::optional<std::string> lastModified = HeaderValue(firstHead, ValidatorHeader(false));
-  if (lastModified && !lastModified->empty()) return ResumePoint{kept, *total, *lastModified, false};
+  if (UsableValidator(lastModified)) return ResumePoint{kept, *total, *lastModified, false};
   return std::nullopt;
 }
 

@@ -26,7 +26,9 @@ struct ResumePoint {
 // The point to go on from once `kept` bytes of the body that `firstHead`
 // announced are kept. None when the body cannot be resumed safely: a status
 // other than 200, no Content-Length, no validator (a weak ETag does not count,
-// then Last-Modified is used), or nothing or everything kept already.
+// then Last-Modified is used; nor does one holding a control byte other than a
+// tab, which the next request could not send back as one header line), or
+// nothing or everything kept already.
 // ResumePointAfter("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nETag: \"a\"\r\n\r\n", 4)
 //   == ResumePoint{4, 10, "\"a\"", true}.
 std::optional<ResumePoint> ResumePointAfter(std::string_view firstHead, std::uint64_t kept);

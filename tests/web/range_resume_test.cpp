@@ -35,6 +35,12 @@ TEST(ResumePointAfterTest, NeedsAWholeLengthAStrongValidatorAndSomethingLeft) {
       {"a weak ETag alone", Head("HTTP/1.1 200 OK", "Content-Length: 10\r\nETag: W/\"a\"\r\n"), 4},
       {"not a 200", Head("HTTP/1.1 404 Not Found", "Content-Length: 10\r\nETag: \"a\"\r\n"), 4},
       {"a partial answer", Head("HTTP/1.1 206 Partial Content", "Content-Length: 10\r\nETag: \"a\"\r\n"), 4},
+      // The validator goes back into the next request's header lines: a
+      // control byte in it would add a line there (found by fuzzing).
+      {"a lone CR in the ETag", Head("HTTP/1.1 200 OK", "Content-Length: 10\r\nETag: \"a\"\rX-Injected: 1\r\n"), 4},
+      {"a lone LF in the date",
+       Head("HTTP/1.1 200 OK", "Content-Length: 10\r\nLast-Modified: Tue\nX-Injected: 1\r\n"), 4},
+      {"a NUL-free control byte", Head("HTTP/1.1 200 OK", "Content-Length: 10\r\nETag: \"a\x01\"\r\n"), 4},
   };
   for (const Case& c : notResumable) EXPECT_EQ(ResumePointAfter(c.head, c.kept), std::nullopt) << c.what;
 }

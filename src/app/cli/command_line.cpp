@@ -45,9 +45,22 @@ std::string SummaryLine(const JobCounts& counts) {
   };
   std::string line = "Done: " + count(counts.savedRows, "video", "videos") + " saved";
   if (counts.alreadySavedRows > 0) line += ", " + std::to_string(counts.alreadySavedRows) + " already there";
+  if (counts.archivedRows > 0) line += ", " + std::to_string(counts.archivedRows) + " in the archive";
   if (counts.failedRows > 0) line += ", " + std::to_string(counts.failedRows) + " failed";
   if (counts.failedPages > 0) line += ", " + count(counts.failedPages, "listing page", "listing pages") + " failed";
-  return line + ".";
+  if (counts.listFailures > 0) {
+    line += ", " + count(counts.listFailures, "saved-video list", "saved-video lists") + " failed";
+  }
+  line += ".";
+  const std::string page = std::to_string(counts.rangeEndPage);
+  switch (counts.rangeEnd) {
+    case RangeEnd::kLastPage: break;
+    case RangeEnd::kEmptyPage: line += " Page " + page + " lists no video: the range ends there."; break;
+    case RangeEnd::kUnreadablePage: line += " Listing page " + page + " could not be read: the range ends there."; break;
+    case RangeEnd::kSavedRowFound: line += " Stopped after page " + page + ", which holds a video saved before."; break;
+    case RangeEnd::kListUnreadable: line += " The download archive could not be read: no page was requested."; break;
+  }
+  return line;
 }
 
 int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {

@@ -47,7 +47,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
 bool WantsCommandLine(int argc, char** argv);
 
 // The job's result as one line: "Done: 6 videos saved." or
-// "Done: 4 videos saved, 3 already there, 2 failed, 1 listing page failed."
+// "Done: 4 videos saved, 3 already there, 1 in the archive, 2 failed, 1 listing
+// page failed, 1 saved-video list failed.", followed by where the range ended
+// when it ended before its last page:
+// "Done: 2 videos saved, 1 already there. Stopped after page 10, which holds a video saved before."
 std::string SummaryLine(const JobCounts& counts);
 
 // The whole command line: reads the options, runs the job on this thread with

@@ -79,6 +79,8 @@ void TerminalReport::VideosBelowUserFolder(const std::filesystem::path& folder) 
   if (!settings_.quiet) PrintLog(VideosFolderMessage(folder));
 }
 
+void TerminalReport::ListTroubled(const ListFileNotice& notice) { PrintLog(ListTroubleMessage(notice)); }
+
 void TerminalReport::PageStarted(std::int32_t page) {
   if (!settings_.quiet) PrintLog(PageStartedMessage(page));
 }
@@ -115,7 +117,13 @@ void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
   const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
   if (settings_.quiet && !failed) return;
   const Row shown = RowShown(row);
-  PrintLine("  " + GbkToUtf8(shown.number) + "  " + GbkToUtf8(shown.title) + "  " + GbkToUtf8(OutcomeStatus(outcome)));
+  std::string line = "  " + GbkToUtf8(shown.number) + "  " + GbkToUtf8(shown.title) + "  " + GbkToUtf8(OutcomeStatus(outcome));
+  // A row already there says where its file is, wherever it was saved.
+  if (outcome == RowOutcome::kAlreadySaved && !end.file.empty()) {
+    const std::u8string file = end.file.generic_u8string();
+    line += " " + std::string(file.begin(), file.end());
+  }
+  PrintLine(line);
   if (settings_.isTerminal && !settings_.quiet && !running_.empty()) DrawProgressLine();
 }
 

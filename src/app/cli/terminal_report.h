@@ -37,6 +37,7 @@ class TerminalReport : public JobObserver {
 
   void JobStarted() override;
   void VideosBelowUserFolder(const std::filesystem::path& folder) override;
+  void ListTroubled(const ListFileNotice& notice) override;
   void PageStarted(std::int32_t page) override;
   void PageUnreadable(std::int32_t page) override;
   void RowListed(const ListedRow& row) override;

@@ -11,6 +11,12 @@ namespace {
 
 const Text kPagePrefix("\xB5\xDA");  // 第
 
+// A path as the log shows it, in code page 936 ("?" for what it lacks).
+Text PathText(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return Utf8ToGbkText(std::string(utf8.begin(), utf8.end()));
+}
+
 // "第", the page number and `rest`.
 Text PageMessage(std::int32_t page, const Text& rest) { return Concat({kPagePrefix, ToText(page), rest}); }
 
@@ -28,8 +34,29 @@ Text OutcomeStatus(RowOutcome outcome) {
       return Text("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");  // 保存失败
     case RowOutcome::kAlreadySaved:
       return Text("\xD2\xD1\xB4\xE6\xD4\xDA");  // 已存在
+    case RowOutcome::kInArchive:
+      return Text("\xD2\xD1\xCF\xC2\xD4\xD8\xB9\xFD");  // 已下载过
   }
   return Text();
+}
+
+Text ListTroubleMessage(const ListFileNotice& notice) {
+  const Text list = notice.list == SavedList::kIndex ? Text("\xD2\xD1\xB1\xA3\xB4\xE6\xCB\xF7\xD2\xFD")  // 已保存索引
+                                                     : Text("\xCF\xC2\xD4\xD8\xB4\xE6\xB5\xB5");          // 下载存档
+  Text trouble;
+  switch (notice.trouble) {
+    case ListTrouble::kLinesSkipped:
+      trouble = Concat({Text("\xD3\xD0"), ToText(notice.lines),  // 有N
+                        Text("\xD0\xD0\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xA3\xAC\xD2\xD1\xCC\xF8\xB9\xFD")});  // 行无法读取，已跳过
+      break;
+    case ListTrouble::kUnreadable:
+      trouble = Text("\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1");  // 无法读取
+      break;
+    case ListTrouble::kUnwritable:
+      trouble = Text("\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB");  // 无法写入
+      break;
+  }
+  return Concat({list, Text(" "), PathText(notice.file), Text(" "), trouble, Text("\r\n")});
 }
 
 Text JobStartedMessage() {
@@ -53,19 +80,9 @@ Text PageFinishedMessage(std::int32_t page) {
 }
 
 Text VideosFolderMessage(const std::filesystem::path& folder) {
-  const std::u8string utf8 = folder.u8string();
   return Concat({Text("\xCA\xD3\xC6\xB5\xB1\xA3\xB4\xE6\xD4\xDA "),  // 视频保存在 + space
-                 Utf8ToGbkText(std::string(utf8.begin(), utf8.end())), Text("\r\n")});
+                 PathText(folder), Text("\r\n")});
 }
-
-namespace {
-
-Text PathText(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return Utf8ToGbkText(std::string(utf8.begin(), utf8.end()));
-}
-
-}  // namespace
 
 Text SettingsFileMessage(const std::filesystem::path& file) {
   return Concat({Text("\xCA\xB9\xD3\xC3\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE "), PathText(file), Text("\r\n")});  // 使用设置文件

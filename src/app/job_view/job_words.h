@@ -17,9 +17,17 @@ namespace zorvika {
 Text DownloadingStatus();
 
 // The status of a row whose download ended: 下载完 (saved), 下载失败 (no whole
-// video within the bound), 保存失败 (the file could not be written) or 已存在
-// (its file was there already).
+// video within the bound), 保存失败 (the file could not be written), 已存在
+// (its file was there already) or 已下载过 (in the download archive, its file
+// gone).
 Text OutcomeStatus(RowOutcome outcome);
+
+// The log's message for trouble with a list of saved videos, with its CR LF:
+// the list's name (已保存索引, the saved index, or 下载存档, the download
+// archive), its file, then what is wrong: 有N行无法读取，已跳过 (N lines passed
+// over), 无法读取 (cannot be read) or 无法写入 (cannot be written).
+// "已保存索引 /v/下载视频/zorvika-index.txt 有2行无法读取，已跳过\r\n".
+Text ListTroubleMessage(const ListFileNotice& notice);
 
 // The log's messages, each ending in CR LF; a page's messages name its number.
 // PageStartedMessage(7) == "第7开始处理\r\n" (no 页 after the number there);

@@ -49,6 +49,7 @@ class MainWindowJobView final : public JobObserver {
     Window().SetEnabled(kStartButton, false);
   }
   void VideosBelowUserFolder(const std::filesystem::path& folder) override { Log(VideosFolderMessage(folder)); }
+  void ListTroubled(const ListFileNotice& notice) override { Log(ListTroubleMessage(notice)); }
   void PageStarted(std::int32_t page) override {
     Window().DeleteAllRows(kResultList);
     Log(PageStartedMessage(page));

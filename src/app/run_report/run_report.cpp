@@ -28,13 +28,18 @@ const char* OutcomeWord(RowOutcome outcome) {
     case RowOutcome::kDownloadFailed: return "download-failed";
     case RowOutcome::kSaveFailed: return "save-failed";
     case RowOutcome::kAlreadySaved: return "already-there";
+    case RowOutcome::kInArchive: return "in-archive";
   }
   return "download-failed";
 }
 
 RunReport::RunReport(std::ostream& out) : out_(out) {}
 
-void RunReport::PageStarted(std::int32_t) { rows_.clear(); }
+void RunReport::PageStarted(std::int32_t) {}
+
+void RunReport::PageFinished(std::int32_t page) {
+  std::erase_if(rows_, [page](const auto& listed) { return listed.first.first == page; });
+}
 
 void RunReport::PageUnreadable(std::int32_t page) {
   ++counts_.failedPages;
@@ -42,20 +47,20 @@ void RunReport::PageUnreadable(std::int32_t page) {
 }
 
 void RunReport::RowListed(const ListedRow& row) {
-  if (row.id.index >= static_cast<int>(rows_.size())) rows_.resize(row.id.index + 1);
-  rows_[row.id.index].listed = row;
+  rows_[{row.id.page, row.id.index}].listed = row;
 }
 
 void RunReport::RowStarted(const RowId& row) {
-  if (row.index < 0 || row.index >= static_cast<int>(rows_.size())) return;
-  rows_[row.index].start = std::chrono::steady_clock::now();
-  rows_[row.index].started = true;
+  const auto listed = rows_.find({row.page, row.index});
+  if (listed == rows_.end()) return;
+  listed->second.start = std::chrono::steady_clock::now();
+  listed->second.started = true;
 }
 
 void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
   counts_.CountRow(end.outcome);
   Row row;
-  if (id.index >= 0 && id.index < static_cast<int>(rows_.size())) row = rows_[id.index];
+  if (const auto listed = rows_.find({id.page, id.index}); listed != rows_.end()) row = listed->second;
   const double seconds =
       row.started ? std::chrono::duration<double>(std::chrono::steady_clock::now() - row.start).count() : 0.0;
   nlohmann::ordered_json object = {
@@ -76,6 +81,7 @@ void RunReport::Finish(int exitStatus) {
   WriteLine(Dump({{"type", "end"},
                   {"saved", counts_.savedRows},
                   {"already_there", counts_.alreadySavedRows},
+                  {"in_archive", counts_.archivedRows},
                   {"failed", counts_.failedRows},
                   {"failed_pages", counts_.failedPages},
                   {"exit_status", exitStatus}}));

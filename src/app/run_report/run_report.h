@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/job/job_events.h"
@@ -39,9 +41,10 @@ class RunReport final : public JobObserver {
   void RowStarted(const RowId& row) override;
   void RowProgress(const RowId&, std::int64_t, std::int64_t) override {}
   void RowFinished(const RowId& row, const RowEnd& end) override;
-  void PageFinished(std::int32_t) override {}
+  void PageFinished(std::int32_t page) override;
   void JobEnded(const JobCounts&) override {}
   // Notices are for people; the report holds rows, pages and counts.
+  void ListTroubled(const ListFileNotice&) override {}
   void ProxyUnreachable(const Text&) override {}
   void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
@@ -61,7 +64,9 @@ class RunReport final : public JobObserver {
   void WriteLine(const std::string& json);
 
   std::ostream& out_;
-  std::vector<Row> rows_;  // the rows of the page that runs, by index
+  // The listed rows of the pages that run, by page and index (the next page's
+  // listing may come while a page's last rows still run).
+  std::map<std::pair<std::int32_t, int>, Row> rows_;
   JobCounts counts_;
 };
 

@@ -168,7 +168,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   if (values.breakOnExisting && !values.skipExisting && values.downloadArchive.empty()) {
     const std::string rule = "--break-on-existing needs --skip-existing or --download-archive";
     if (breakFromFile) return FileFault({file, 0, rule});
-    read.errors = "zorvika: " + rule + "\n";
+    read.errors = std::string(program.name) + ": " + rule + "\n\n" + reader.app.help();
     read.usageError = true;
     return read;
   }

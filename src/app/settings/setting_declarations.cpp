@@ -19,12 +19,14 @@ constexpr std::uint64_t kLastPossiblePage = 2147483647;
 std::string HelpFooter() {
   return "Exit status:\n"
          "  0    every video of every page saved (or already there)\n"
-         "  1    a video or a listing page failed\n"
+         "  1    a video or a listing page failed, or the index or archive of saved videos\n"
+         "       could not be read or written\n"
          "  2    a bad option, page range or settings file; nothing was fetched\n"
          "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
          "\n"
          "Files:\n"
          "  下载视频/<page>/<title>.mp4   the videos, in the folder of --output\n"
+         "  下载视频/zorvika-index.txt    the index of the videos saved, by address\n"
          "  " +
          std::string(kSettingsFileHelp) +
          "\n"
@@ -36,15 +38,18 @@ std::string HelpFooter() {
          "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
 }
 
-// The two page numbers of "N" or "FIRST-LAST", as typed.
+// The page numbers of "N", "FIRST-LAST" or "FIRST-", as typed; `open` for
+// "FIRST-", which has no last page.
 struct PageNumbers {
   std::string first;
   std::string last;
+  bool open = false;
 };
 
 PageNumbers SplitPageRange(const std::string& value) {
   const std::size_t dash = value.find('-');
   if (dash == std::string::npos) return {value, value};
+  if (dash + 1 == value.size()) return {value.substr(0, dash), "", true};
   return {value.substr(0, dash), value.substr(dash + 1)};
 }
 
@@ -73,6 +78,12 @@ std::string SiteHostProblem(const std::string& value) {
 // (web/proxy_address.h); otherwise what is wrong with it.
 std::string ProxyAddressProblem(const std::string& value) { return ProxyProblem(value); }
 
+// Empty when `value` can name the archive file; otherwise what is wrong with it.
+std::string DownloadArchiveProblem(const std::string& value) {
+  if (value.empty()) return "--download-archive needs a file name";
+  return "";
+}
+
 std::string LimitRateProblem(const std::string& value) {
   if (ParseByteRate(value).has_value()) return "";
   return "'" + value + "' is not a rate: give bytes a second, e.g. 500k or 2M (k = 1024, M = 1024 * 1024)";
@@ -86,11 +97,11 @@ CLI::Validator Check(std::string (*problem)(const std::string&), const char* nam
 
 std::string PageRangeProblem(const std::string& value) {
   const PageNumbers range = SplitPageRange(value);
-  for (const std::string& page : {range.first, range.last}) {
+  for (const std::string& page : {range.first, range.open ? range.first : range.last}) {
     const std::string problem = PageNumberProblem(page, value);
     if (!problem.empty()) return problem;
   }
-  if (std::stoull(range.first) > std::stoull(range.last)) {
+  if (!range.open && std::stoull(range.first) > std::stoull(range.last)) {
     return "'" + value + "': the first page comes after the last";
   }
   return "";
@@ -98,7 +109,9 @@ std::string PageRangeProblem(const std::string& value) {
 
 PageRange PageRangeOf(const std::string& value) {
   const PageNumbers range = SplitPageRange(value);
-  return PageRange{static_cast<std::int32_t>(std::stoul(range.first)), static_cast<std::int32_t>(std::stoul(range.last))};
+  const auto first = static_cast<std::int32_t>(std::stoul(range.first));
+  if (range.open) return PageRange{.first = first, .last = first, .openEnded = true};
+  return PageRange{.first = first, .last = static_cast<std::int32_t>(std::stoul(range.last)), .openEnded = false};
 }
 
 void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, const ProgramIdentity& program) {
@@ -108,7 +121,9 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
   values.parallel = use == SettingsUse::kWindow ? kWindowParallelTransfers : kDefaultParallelTransfers;
 
   CLI::Option* pages =
-      app.add_option("--pages", values.pages, "The listing pages: N for one page, FIRST-LAST for a range")
+      app.add_option("--pages", values.pages,
+                     "The listing pages: N for one page, FIRST-LAST for a range, FIRST- for every page from FIRST "
+                     "until one lists no video")
           ->type_name("FIRST-LAST")
           ->configurable(false)
           ->check(Check(PageRangeProblem, "page range"));
@@ -127,11 +142,13 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
       ->type_name("N")
       ->check(CLI::Range(1, kMaxParallelTransfers));
   app.add_flag("--skip-existing,!--no-skip-existing", values.skipExisting,
-               "Do not download a video whose file is there already (from an earlier run)");
+               "Do not download a video saved by an earlier run whose file is still there, whichever page "
+               "it was saved from");
   app.add_option("--download-archive", values.downloadArchive,
-                 "A file of video addresses, one a line: a video listed there is never requested again, "
-                 "and each saved video's address is added")
-      ->type_name("FILE");
+                 "A file of video addresses, one a line (created when missing): a video listed in it is never "
+                 "downloaded again, even when its file was deleted; each video saved is added")
+      ->type_name("FILE")
+      ->check(Check(DownloadArchiveProblem, "file"));
   app.add_flag("--break-on-existing,!--no-break-on-existing", values.breakOnExisting,
                "Request no further page once a page holds a video saved before "
                "(needs --skip-existing or --download-archive)");

@@ -3,6 +3,7 @@
 // the same token where they decide what comes next.
 #include "batch/job/batch_job.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "batch/job/event_gate.h"
 #include "batch/job/job_requests.h"
 #include "batch/job/listing_scan.h"
+#include "batch/job/range_end.h"
 #include "batch/job/retry.h"
+#include "batch/job/saved_rows.h"
 #include "batch/job/site_host.h"
 #include "batch/job/video_download.h"
 #include "core/text_ops.h"
@@ -54,24 +57,30 @@ std::vector<ListedRow> ListRows(std::int32_t page, const Bytes& body, EventGate&
   return rows;
 }
 
-// How a page's listing went.
-enum class PageListing { kQueued, kUnreadable };
-
 // One pass of the page loop: the page's listing read and its rows queued for
 // the job's transfers, which report the page finished once its rows ended.
-PageListing RunPage(std::int32_t page, const BatchContext& context, EventGate& events, JobRequests& requests,
-                    JobDownloads& downloads) {
+// What the loop needs to know of the page to decide whether another follows:
+// whether its listing could be read and how many rows it held, and, when the
+// job breaks on a row saved before, how its rows ended (the page is waited
+// for then).
+PageResult RunPage(std::int32_t page, const BatchContext& context, EventGate& events, JobRequests& requests,
+                   JobDownloads& downloads) {
   events.Send([&](JobObserver& observer) { observer.PageStarted(page); });
   const std::optional<Bytes> body = FetchListing(page, context, requests);
   if (!body) {
     events.Send([&](JobObserver& observer) { observer.PageUnreadable(page); });
-    return PageListing::kUnreadable;
+    return PageResult{.unreadable = true};
   }
   const std::vector<ListedRow> rows = ListRows(page, *body, events);
-  if (events.Stopped()) return PageListing::kQueued;
+  if (events.Stopped()) return PageResult{.listedRows = rows.size()};
   events.Send([&](JobObserver& observer) { observer.PageListed(page); });
   downloads.QueuePage(page, rows);
-  return PageListing::kQueued;
+  PageResult result{.listedRows = rows.size()};
+  if (context.breakOnExisting) {
+    downloads.WaitUntilDone();
+    result.ends = downloads.TakeEnds(page);
+  }
+  return result;
 }
 
 // Waits until the next page's listing is wanted: with overlapping pages as
@@ -95,22 +104,41 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
     const std::filesystem::path folder = DownloadFolder(context.programDirectory);
     events.Send([&](JobObserver& observer) { observer.VideosBelowUserFolder(folder); });
   }
+  // Read before the first page: what was saved before the job began.
+  SavedRows saved(context);
+  for (const ListFileNotice& notice : saved.LoadNotices()) {
+    events.Send([&](JobObserver& observer) { observer.ListTroubled(notice); });
+  }
   if (events.Stopped()) return;
   const PageRange range = pages();
 
-  JobDownloads downloads(context, events, requests);
+  JobDownloads downloads(context, events, requests, saved);
   int failedPages = 0;
-  // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
-  for (std::int64_t page = range.first; page <= range.last && !events.Stopped(); ++page) {
-    WaitForTheNextPage(context, downloads);
-    if (events.Stopped()) break;
-    if (RunPage(static_cast<std::int32_t>(page), context, events, requests, downloads) == PageListing::kUnreadable) {
-      ++failedPages;
+  RangeEnd rangeEnd = RangeEnd::kLastPage;
+  std::int32_t rangeEndPage = 0;
+  if (saved.ArchiveUnreadable()) {
+    rangeEnd = RangeEnd::kListUnreadable;
+  } else {
+    const std::int64_t last = range.openEnded ? std::numeric_limits<std::int32_t>::max() : range.last;
+    // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
+    for (std::int64_t page = range.first; page <= last && !events.Stopped(); ++page) {
+      WaitForTheNextPage(context, downloads);
+      if (events.Stopped()) break;
+      const PageResult result = RunPage(static_cast<std::int32_t>(page), context, events, requests, downloads);
+      if (result.unreadable) ++failedPages;
+      if (const std::optional<RangeEnd> end = RangeEndAfter(range, context.breakOnExisting, result)) {
+        rangeEnd = *end;
+        rangeEndPage = static_cast<std::int32_t>(page);
+        break;
+      }
     }
   }
   downloads.WaitUntilDone();
   JobCounts counts = downloads.counts();
   counts.failedPages = failedPages;
+  counts.rangeEnd = rangeEnd;
+  counts.rangeEndPage = rangeEndPage;
+  counts.listFailures = saved.Failures();
   events.Send([&](JobObserver& observer) { observer.JobEnded(counts); });
 }
 

@@ -38,10 +38,14 @@ struct BatchContext {
   // rows of a page still come down, so that no transfer idles at a page
   // boundary. Off: each page starts once the page before it is finished.
   bool overlapPages = false;
-  // A row whose file exists already is not asked for again (RowOutcome::kAlreadySaved).
+  // A row already saved is not asked for again (RowOutcome::kAlreadySaved):
+  // one the saved index lists with its file still there, wherever it was
+  // saved, or one whose file is in its page folder. Every job keeps the index
+  // (下载视频/zorvika-index.txt), whatever this says.
   bool skipExisting = false;
-  // A file of video addresses, one a line: a row whose address is in it is never
-  // requested again, and each saved row's address is appended. Empty: none.
+  // A file of video addresses, one a line, created when missing: a row whose
+  // address is in it is never requested again (RowOutcome::kInArchive when its
+  // file is gone), and each saved row's address is appended. Empty: none.
   std::filesystem::path downloadArchive;
   // Once a page holds a row that was saved before the job began (by the rule of
   // skipExisting or downloadArchive), no further page is requested.

@@ -17,6 +17,7 @@ enum class RowOutcome {
   kDownloadFailed,  // no request within the job's bound gave the whole video
   kSaveFailed,      // the video could not be written to its file
   kAlreadySaved,    // its file was there already and was not asked for again
+  kInArchive,       // its address is in the download archive and its file is gone: not asked for again
 };
 
 // How a row ended, and where its video is.
@@ -27,6 +28,39 @@ struct RowEnd {
   std::filesystem::path file{};
   // The size of that file in bytes; 0 for a row that has no file.
   std::uint64_t bytes = 0;
+  // For kAlreadySaved and kInArchive: it was saved before the job began, not
+  // by this job (a video the job saved and then met again on a later page
+  // is not).
+  bool savedBeforeJob = false;
+};
+
+// The lists of saved videos a job keeps (batch/files/saved_lists.h).
+enum class SavedList {
+  kIndex,    // the saved index beside the page folders
+  kArchive,  // the download archive the user named
+};
+
+// What went wrong with one of those lists.
+enum class ListTrouble {
+  kLinesSkipped,  // `lines` lines of it are not entries (damaged or foreign) and were passed over
+  kUnreadable,    // it exists but could not be read
+  kUnwritable,    // an entry could not be added to it; reported once, the job goes on
+};
+
+struct ListFileNotice {
+  SavedList list = SavedList::kIndex;
+  ListTrouble trouble = ListTrouble::kLinesSkipped;
+  std::filesystem::path file{};
+  int lines = 0;
+};
+
+// Why a job requested no page after the one it ended at.
+enum class RangeEnd {
+  kLastPage,        // the range's last page was done (or the range held no page)
+  kEmptyPage,       // an open range met a page that lists no entry
+  kUnreadablePage,  // an open range met a page that could not be read
+  kSavedRowFound,   // the page held a row saved before the job began (break on existing)
+  kListUnreadable,  // the download archive could not be read: no page was requested
 };
 
 // Which row: the page it was listed on and its place there, from 0.
@@ -51,32 +85,45 @@ struct JobCounts {
   int failedRows = 0;        // the download or the save failed
   int failedPages = 0;       // listing pages that could not be read
   int alreadySavedRows = 0;  // rows whose file was there already
+  int archivedRows = 0;      // rows in the download archive whose file is gone
+  int listFailures = 0;      // lists of saved videos that could not be read or written
+  // Where the page range ended: after page `rangeEndPage`, for `rangeEnd`
+  // (rangeEndPage is 0 for kLastPage and kListUnreadable).
+  RangeEnd rangeEnd = RangeEnd::kLastPage;
+  std::int32_t rangeEndPage = 0;
 
   // Counts one row that ended with `outcome`.
   void CountRow(RowOutcome outcome) {
     switch (outcome) {
       case RowOutcome::kSaved: ++savedRows; break;
       case RowOutcome::kAlreadySaved: ++alreadySavedRows; break;
+      case RowOutcome::kInArchive: ++archivedRows; break;
       case RowOutcome::kDownloadFailed:
       case RowOutcome::kSaveFailed: ++failedRows; break;
     }
   }
-  // Adds what `more` counted (another page's rows, say).
+  // Adds what `more` counted (another page's rows, say); where the range
+  // ended stays as it is.
   void Add(const JobCounts& more) {
     savedRows += more.savedRows;
     failedRows += more.failedRows;
     failedPages += more.failedPages;
     alreadySavedRows += more.alreadySavedRows;
+    archivedRows += more.archivedRows;
+    listFailures += more.listFailures;
   }
 };
 
 // Receives one job's events, one at a time and in order: JobStarted (and
-// VideosBelowUserFolder when the program's folder could not be written); per page
+// VideosBelowUserFolder when the program's folder could not be written, and
+// ListTroubled for a list of saved videos with damaged lines); per page
 // PageStarted, then either PageUnreadable or RowListed for each row,
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
 // file is there already gets RowFinished alone), and PageFinished; then
 // JobEnded. ProxyUnreachable and SiteAskedToWait may come between any two of
-// them. When several videos come down at once, the events of their rows
+// them. ListTroubled with kUnwritable comes, once per list, right after the
+// RowFinished of the first row whose entry could not be added. When several
+// videos come down at once, the events of their rows
 // interleave. Once the job's stop token fired, no further event arrives (not
 // even JobEnded).
 class JobObserver {
@@ -88,6 +135,9 @@ class JobObserver {
   // The videos go to `folder` (.../Zorvika/下载视频) below the user's videos
   // folder, because the program's own folder cannot be written.
   virtual void VideosBelowUserFolder(const std::filesystem::path& folder) = 0;
+  // A list of saved videos has lines that are not entries, cannot be read, or
+  // cannot take an entry.
+  virtual void ListTroubled(const ListFileNotice& notice) = 0;
   // A page begins; its listing is requested next.
   virtual void PageStarted(std::int32_t page) = 0;
   // The page's listing could not be read within the bound; the page ends here.

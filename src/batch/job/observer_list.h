@@ -34,6 +34,7 @@ class ObserverList final : public JobObserver {
   }
   void PageFinished(std::int32_t page) override { Each([&](JobObserver& o) { o.PageFinished(page); }); }
   void JobEnded(const JobCounts& counts) override { Each([&](JobObserver& o) { o.JobEnded(counts); }); }
+  void ListTroubled(const ListFileNotice& notice) override { Each([&](JobObserver& o) { o.ListTroubled(notice); }); }
   void ProxyUnreachable(const Text& proxy) override { Each([&](JobObserver& o) { o.ProxyUnreachable(proxy); }); }
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
     Each([&](JobObserver& o) { o.SiteAskedToWait(host, wait); });

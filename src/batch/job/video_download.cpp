@@ -55,7 +55,7 @@ RowEnd EndWithFile(RowOutcome outcome, const std::filesystem::path& file, const 
 // PageFinished as its last row ends.
 class RowResults {
  public:
-  explicit RowResults(EventGate& events) : events_(events) {}
+  RowResults(EventGate& events, SavedRows& saved) : events_(events), saved_(saved) {}
 
   // A page with `rows` rows is about to be queued; one without rows is finished at once.
   void AddPage(std::int32_t page, std::size_t rows) {
@@ -69,14 +69,19 @@ class RowResults {
     events_.Send([&](JobObserver& observer) { observer.PageFinished(page); });
   }
 
-  // Counts and reports the row, and its page when it was the page's last row.
-  // Both are reported under the lock, so no row of a page is reported after
+  // Counts and reports the row, then the lists of saved videos that have just
+  // failed to take an entry, then its page when it was the page's last row.
+  // All are reported under the lock, so no row of a page is reported after
   // the page although transfers end rows at the same moment.
   void Finish(const RowId& row, const RowEnd& end) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
     counts_.CountRow(end.outcome);
+    ends_[row.page].push_back(end);
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
+    for (const ListFileNotice& notice : saved_.TakeNotices()) {
+      events_.Send([&](JobObserver& observer) { observer.ListTroubled(notice); });
+    }
     if (--unfinishedRows_[row.page] > 0) return;
     unfinishedRows_.erase(row.page);
     events_.Send([&](JobObserver& observer) { observer.PageFinished(row.page); });
@@ -87,10 +92,19 @@ class RowResults {
     return counts_;
   }
 
+  std::vector<RowEnd> TakeEnds(std::int32_t page) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<RowEnd> ends = std::move(ends_[page]);
+    ends_.erase(page);
+    return ends;
+  }
+
  private:
   EventGate& events_;
+  SavedRows& saved_;
   std::mutex mutex_;
   JobCounts counts_;
+  std::map<std::int32_t, std::vector<RowEnd>> ends_;  // by page, in the order the rows ended
   std::map<std::int32_t, std::size_t> unfinishedRows_;  // by page
 };
 
@@ -122,6 +136,7 @@ struct SharedDownload {
   JobRequests& requests;
   RowResults& results;
   FileCommitter& committer;
+  SavedRows& saved;
 };
 
 // Requests the row's video until it is whole, within the job's bound on
@@ -150,21 +165,24 @@ void DownloadVideo(const RowVideo& video, SharedDownload& page) {
     page.results.Finish(video.id, RowEnd{.outcome = *failure});
     return;
   }
-  RowResults& results = page.results;
   const std::filesystem::path target = video.pageFolder / video.fileName;
-  page.committer.Commit(sink.TakeFile(), target,
-                        [&results, row = video.id, saved = EndWithFile(RowOutcome::kSaved, target,
-                                                                       page.context.programDirectory, sink.size())](
-                            bool committed) { results.Finish(row, committed ? saved : RowEnd{RowOutcome::kSaveFailed}); });
+  // The entry is recorded only once the file has its final name.
+  page.committer.Commit(
+      sink.TakeFile(), target,
+      [&results = page.results, &saved = page.saved, row = video.id, address = video.address,
+       end = EndWithFile(RowOutcome::kSaved, target, page.context.programDirectory, sink.size())](bool committed) {
+        if (!committed) {
+          results.Finish(row, RowEnd{RowOutcome::kSaveFailed});
+          return;
+        }
+        saved.Record(address, end.file, end.bytes);
+        results.Finish(row, end);
+      });
 }
 
 void DownloadRow(const RowVideo& video, SharedDownload& page) {
-  std::error_code error;
-  const std::filesystem::path file = video.pageFolder / video.fileName;
-  if (page.context.skipExisting && std::filesystem::is_regular_file(file, error)) {
-    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
-    page.results.Finish(video.id, EndWithFile(RowOutcome::kAlreadySaved, file, page.context.programDirectory,
-                                              error ? 0 : static_cast<std::uint64_t>(bytes)));
+  if (std::optional<RowEnd> known = page.saved.Known(video.address, video.pageFolder / video.fileName)) {
+    page.results.Finish(video.id, *known);
     return;
   }
   page.events.Send([&](JobObserver& observer) { observer.RowStarted(video.id); });
@@ -183,8 +201,9 @@ std::size_t TransferCount(const BatchContext& context) {
 }
 
 struct JobDownloads::State {
-  State(const BatchContext& context, EventGate& events, JobRequests& requests)
-      : results(events), committer(CommitterRoom(context)), shared{context, events, requests, results, committer},
+  State(const BatchContext& context, EventGate& events, JobRequests& requests, SavedRows& saved)
+      : results(events, saved), committer(CommitterRoom(context)),
+        shared{context, events, requests, results, committer, saved},
         transfers(TransferCount(context)) {}
 
   RowResults results;
@@ -193,8 +212,9 @@ struct JobDownloads::State {
   TransferPool transfers;  // last: its threads end before what they use goes
 };
 
-JobDownloads::JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests)
-    : state_(std::make_unique<State>(context, events, requests)) {}
+JobDownloads::JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests,
+                           SavedRows& saved)
+    : state_(std::make_unique<State>(context, events, requests, saved)) {}
 
 JobDownloads::~JobDownloads() { WaitUntilDone(); }
 
@@ -225,9 +245,11 @@ void JobDownloads::WaitUntilDone() {
 
 JobCounts JobDownloads::counts() { return state_->results.counts(); }
 
+std::vector<RowEnd> JobDownloads::TakeEnds(std::int32_t page) { return state_->results.TakeEnds(page); }
+
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events, JobRequests& requests) {
-  JobDownloads downloads(context, events, requests);
+                       EventGate& events, JobRequests& requests, SavedRows& saved) {
+  JobDownloads downloads(context, events, requests, saved);
   downloads.QueuePage(page, rows);
   downloads.WaitUntilDone();
   return downloads.counts();

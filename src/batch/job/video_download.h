@@ -12,6 +12,7 @@
 #include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
 #include "batch/job/job_requests.h"
+#include "batch/job/saved_rows.h"
 
 namespace zorvika {
 
@@ -21,17 +22,19 @@ std::size_t TransferCount(const BatchContext& context);
 
 // The downloads of one job: TransferCount(context) transfers and one committer
 // that gives finished files their names, shared by all pages; every request
-// goes through `requests` (the job's proxy, rate limit and asked waits). Rows are taken
+// goes through `requests` (the job's proxy, rate limit and asked waits). A row
+// that `saved` knows (SavedRows::Known) gets RowFinished alone; a row saved is
+// recorded in `saved` once its file has its name. Rows are taken
 // in the order they were queued, so the rows of the next page start as soon
 // as a transfer is free, while the last rows of a page still come down.
-//   JobDownloads downloads(context, events, requests);
+//   JobDownloads downloads(context, events, requests, saved);
 //   downloads.QueuePage(1, rowsOfPage1);
 //   downloads.WaitForFreeTransfer();  // then read the next listing
 //   downloads.QueuePage(2, rowsOfPage2);
 //   downloads.WaitUntilDone();
 class JobDownloads {
  public:
-  JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests);
+  JobDownloads(const BatchContext& context, EventGate& events, JobRequests& requests, SavedRows& saved);
   // Waits until everything queued has ended.
   ~JobDownloads();
   JobDownloads(const JobDownloads&) = delete;
@@ -56,6 +59,10 @@ class JobDownloads {
   // How many rows were saved, failed or found saved already so far.
   JobCounts counts();
 
+  // How the rows of `page` ended so far, in the order they ended; they are
+  // forgotten here. Once WaitUntilDone returned: all of the page's rows.
+  std::vector<RowEnd> TakeEnds(std::int32_t page);
+
  private:
   struct State;
   std::unique_ptr<State> state_;
@@ -64,6 +71,6 @@ class JobDownloads {
 // The rows of one page through a JobDownloads of their own, waiting until
 // they have all ended. Returns what became of them.
 JobCounts DownloadRows(std::int32_t page, const std::vector<ListedRow>& rows, const BatchContext& context,
-                       EventGate& events, JobRequests& requests);
+                       EventGate& events, JobRequests& requests, SavedRows& saved);
 
 }  // namespace zorvika

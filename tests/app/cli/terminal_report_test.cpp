@@ -143,6 +143,18 @@ TEST(TerminalReportTest, ARowAlreadySavedIsShownButIsNoFailure) {
   }
 }
 
+// Wherever it was saved, a row already there says where its file is (with "/"
+// on every platform); one in the archive whose file is gone says so.
+TEST(TerminalReportTest, ARowAlreadySavedSaysWhereItsFileIs) {
+  Printed printed({.isTerminal = false});
+  printed.report.RowListed(Row(0, "cat"));
+  printed.report.RowListed(Row(1, "dog"));
+  const std::filesystem::path file = std::filesystem::path(std::u8string(u8"下载视频")) / "10" / "d-02.mp4";
+  printed.report.RowFinished(RowId{1, 0}, RowEnd{.outcome = RowOutcome::kAlreadySaved, .file = file, .bytes = 5});
+  printed.report.RowFinished(RowId{1, 1}, RowEnd{.outcome = RowOutcome::kInArchive});
+  EXPECT_EQ(printed.out.str(), U8(u8"  1  cat  已存在 下载视频/10/d-02.mp4\n  2  dog  已下载过\n"));
+}
+
 TEST(TerminalReportTest, ControlCharactersOfATitleAreNotPrinted) {
   Printed printed({.isTerminal = false});
   printed.report.RowListed(Row(0, "a\x1b[2Jb\rc\x7f"));

@@ -24,6 +24,7 @@
 
 #include "batch/job/batch_fixture.h"
 #include "app/cli/child_process.h"
+#include "batch/files/saved_lists.h"
 #include "demo/demo_site.h"
 #include "proxy_server.h"
 
@@ -66,17 +67,22 @@ class ZorvikaProgramTest : public ::testing::Test {
 
   Finished Run(const std::vector<std::string>& arguments) const { return RunToEnd(kProgram, arguments, logFolder); }
 
-  // Every file below the output folder, as sorted UTF-8 paths relative to it.
+  // Every file below the output folder but the saved index (looked at by the
+  // tests of daily runs), as sorted UTF-8 paths relative to it.
   std::vector<std::string> FilesWritten() const {
     std::vector<std::string> files;
     if (!std::filesystem::exists(outputFolder)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outputFolder)) {
-      if (entry.is_directory()) continue;
+      if (entry.is_directory() || entry.path() == IndexFile()) continue;
       const std::u8string relative = entry.path().lexically_relative(outputFolder).generic_u8string();
       files.emplace_back(relative.begin(), relative.end());
     }
     std::sort(files.begin(), files.end());
     return files;
+  }
+
+  std::filesystem::path IndexFile() const {
+    return outputFolder / Utf8Path(batchtest::kVideoFolderUtf8) / batchtest::kIndexFileName;
   }
 
   std::filesystem::path VideoPath(const std::string& page, const std::string& utf8Name) const {
@@ -290,8 +296,8 @@ TEST_F(ZorvikaProgramTest, SkipExistingAsksOnlyForTheVideosNotYetSaved) {
   std::vector<std::string> asked;
   for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
   EXPECT_EQ(asked, (std::vector<std::string>{"/video/1", "/video/2"}));
-  EXPECT_NE(again.output.find(U8(u8"  1  a  已存在\n")), std::string::npos) << again.output;
-  EXPECT_NE(again.output.find(U8(u8"  2  a  已存在\n")), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find(U8(u8"  1  a  已存在 下载视频/1/a.mp4\n")), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find(U8(u8"  2  a  已存在 下载视频/1/a (2).mp4\n")), std::string::npos) << again.output;
   EXPECT_TRUE(again.output.ends_with("Done: 0 videos saved, 4 already there.\n")) << again.output;
   EXPECT_EQ(FilesWritten(), saved);
 
@@ -342,7 +348,14 @@ TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
   const std::vector<std::vector<std::string>> cases = {
       {"--pages", "3-1", "--site", host, "--output", output},
       {"--pages", "x", "--site", host, "--output", output},
-      {"--pages", "1-", "--site", host, "--output", output},
+      {"--pages", "-", "--site", host, "--output", output},
+      {"--pages", "1--", "--site", host, "--output", output},
+      {"--pages", "-3", "--site", host, "--output", output},
+      {"--pages", "2147483648-", "--site", host, "--output", output},
+      {"--pages", "1-", "--site", host, "--output", output, "--break-on-existing"},
+      {"--pages", "1-", "--site", host, "--output", output, "--break-on-existing", "--parallel", "2"},
+      {"--pages", "1", "--site", host, "--output", output, "--download-archive", ""},
+      {"--pages", "1", "--site", host, "--output", output, "--download-archive"},
       {"--pages", "1.5", "--site", host, "--output", output},
       {"--pages", "2147483648", "--site", host, "--output", output},
       {"--site", host, "--output", output},  // no --pages
@@ -365,6 +378,148 @@ TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
   }
   EXPECT_TRUE(site.Requests().empty());
   EXPECT_FALSE(std::filesystem::exists(outputFolder));
+}
+
+TEST_F(ZorvikaProgramTest, BreakOnExistingAloneSaysWhatItNeeds) {
+  const Finished run = Run({"--pages", "1-", "--output", OutputArgument(), "--break-on-existing"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("--break-on-existing needs --skip-existing or --download-archive"), std::string::npos)
+      << run.errors;
+}
+
+// The case on the command line: the listing moved two places since the
+// last run; the same command asks only for the two new videos, and a moved row
+// says where its file is.
+TEST_F(ZorvikaProgramTest, AMovedListingAsksOnlyForTheNewVideosAndSaysWhereTheOthersAre) {
+  demo::DemoSite site(batchtest::MovingListing(1));
+  std::vector<std::string> arguments = Arguments(site, "10-11");
+  arguments.push_back("--skip-existing");
+  ASSERT_EQ(Run(arguments).exitCode, 0);
+  site.SetPages(batchtest::MovingListing(2));
+  const std::size_t before = site.Requests().size();
+  const Finished again = Run(arguments);
+
+  EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
+  std::vector<std::string> asked;
+  for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
+  std::sort(asked.begin(), asked.end());  // several videos at once come in any order
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/20/0", "/v/20/1", "/video/10", "/video/11"}));
+  EXPECT_NE(again.output.find(U8(u8"  1  d-03  已存在 下载视频/10/d-03.mp4\n")), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find(U8(u8"  3  d-00  已存在 下载视频/10/d-00.mp4\n")), std::string::npos) << again.output;
+  EXPECT_TRUE(again.output.ends_with("Done: 2 videos saved, 8 already there.\n")) << again.output;
+  EXPECT_EQ(FilesWritten().size(), 12u);
+}
+
+// The daily command: the first run goes through every page until one lists
+// nothing; the next day's run stops after the first page holding a video
+// saved before, and asks for no later listing.
+TEST_F(ZorvikaProgramTest, TheDailyCommandStopsAfterThePageHoldingAVideoSavedBefore) {
+  demo::DemoSite site(batchtest::MovingListing(1));
+  std::vector<std::string> arguments = Arguments(site, "10-");
+  arguments.insert(arguments.end(), {"--skip-existing", "--break-on-existing"});
+  const Finished first = Run(arguments);
+  EXPECT_EQ(first.exitCode, 0) << first.output << first.errors;
+  EXPECT_TRUE(first.output.ends_with("Done: 10 videos saved. Page 12 lists no video: the range ends there.\n"))
+      << first.output;
+
+  site.SetPages(batchtest::MovingListing(2));
+  const std::size_t before = site.Requests().size();
+  const Finished next = Run(arguments);
+  EXPECT_EQ(next.exitCode, 0) << next.output << next.errors;
+  std::vector<std::string> asked;
+  for (std::size_t i = before; i < site.Requests().size(); ++i) asked.push_back(site.Requests()[i].path);
+  std::sort(asked.begin(), asked.end());  // several videos at once come in any order
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/20/0", "/v/20/1", "/video/10"}));
+  EXPECT_TRUE(next.output.ends_with(
+      "Done: 2 videos saved, 3 already there. Stopped after page 10, which holds a video saved before.\n"))
+      << next.output;
+}
+
+// An index that cannot be written: the videos are saved, the run says so once
+// and exits 1.
+TEST_F(ZorvikaProgramTest, AnIndexThatCannotBeWrittenExitsOneOnceTheVideosAreSaved) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}});
+  std::filesystem::create_directories(IndexFile());
+  const Finished run = Run(Arguments(site, "1"));
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_EQ(FilesWritten().size(), 2u);
+  const auto count = [&](const std::string& words) {
+    std::size_t n = 0;
+    for (std::size_t at = run.output.find(words); at != std::string::npos; at = run.output.find(words, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(U8(u8"无法写入\n")), 1u) << run.output;
+  EXPECT_TRUE(run.output.ends_with("Done: 2 videos saved, 1 saved-video list failed.\n")) << run.output;
+}
+
+// Killed while it saves videos and writes their entries: the next run keeps
+// every whole entry, ignores a torn last line, asks for no video whose entry
+// was whole, and ends with every video whole and indexed.
+TEST_F(ZorvikaProgramTest, AKilledRunLosesNoWholeEntryOfItsIndex) {
+  std::vector<demo::SiteVideo> videos;
+  for (int i = 0; i < 24; ++i) {
+    demo::SiteVideo video = Video("v" + std::to_string(i), 200000 + 1000 * i);
+    video.bytesPerSecond = 2000000;
+    videos.push_back(video);
+  }
+  demo::DemoSite site({{1, videos}});
+  std::vector<std::string> arguments = Arguments(site, "1");
+  arguments.insert(arguments.end(), {"--skip-existing", "--parallel", "4"});
+  {
+    ChildProcess child(kProgram, arguments, logFolder);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LoadSavedIndex(IndexFile()).entries.size() < 6 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(child.Wait(std::chrono::milliseconds(0)), -1);  // killed while it runs
+  }
+  const SavedIndex atKill = LoadSavedIndex(IndexFile());
+  ASSERT_GE(atKill.entries.size(), 6u);
+  ASSERT_LT(atKill.entries.size(), 24u);
+  EXPECT_EQ(atKill.read.skippedLines, 0);
+  {
+    // What a kill in the middle of a write leaves.
+    std::ofstream index(IndexFile(), std::ios::binary | std::ios::app);
+    index << IndexLine({site.VideoAddress(1, 23), "1", "v23.mp4", 223000}).substr(0, 30);
+  }
+  const std::size_t before = site.Requests().size();
+  const Finished again = Run(arguments);
+  EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
+  EXPECT_EQ(again.output.find(U8(u8"无法读取")), std::string::npos) << again.output;
+  const std::vector<demo::RequestRecord> requests = site.Requests();
+  for (std::size_t i = before; i < requests.size(); ++i) {
+    const std::string& path = requests[i].path;
+    EXPECT_FALSE(atKill.entries.contains("http://" + site.HostPort() + path)) << path << " was asked for again";
+  }
+  for (int i = 0; i < 24; ++i) EXPECT_TRUE(HoldsVideo(VideoPath("1", "v" + std::to_string(i) + ".mp4"), 1, i, 200000 + 1000 * i));
+  EXPECT_EQ(FilesWritten().size(), 24u);  // no temporary file left
+  const SavedIndex after = LoadSavedIndex(IndexFile());
+  EXPECT_EQ(after.entries.size(), 24u);
+  EXPECT_EQ(after.read.skippedLines, 0);
+}
+
+// Two runs into one folder at once, over pages they share: every entry of
+// both is there, each line whole.
+TEST_F(ZorvikaProgramTest, TwoRunsIntoOneFolderAtOnceKeepBothRunsEntries) {
+  std::vector<demo::SitePage> pages;
+  for (int page = 1; page <= 4; ++page) {
+    pages.push_back({page, {}});
+    for (int i = 0; i < 5; ++i) pages.back().videos.push_back(Video("p" + std::to_string(page) + "-" + std::to_string(i), 200000));
+  }
+  demo::DemoSite site(pages);
+  std::filesystem::create_directories(logFolder / "a");
+  std::filesystem::create_directories(logFolder / "b");
+  ChildProcess first(kProgram, Arguments(site, "1-3"), logFolder / "a");
+  ChildProcess second(kProgram, Arguments(site, "2-4"), logFolder / "b");
+  EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 0) << first.Output() << first.Errors();
+  EXPECT_EQ(second.Wait(std::chrono::seconds(60)), 0) << second.Output() << second.Errors();
+
+  const std::string text = batchtest::ReadFile(IndexFile());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);  // 15 entries from each run
+  const SavedIndex index = IndexFromText(text);
+  EXPECT_EQ(index.read.skippedLines, 0);
+  EXPECT_EQ(index.entries.size(), 20u);
+  EXPECT_EQ(FilesWritten().size(), 20u);
 }
 
 TEST_F(ZorvikaProgramTest, HelpAndVersionExitZeroWithoutAnyRequest) {
@@ -543,6 +698,7 @@ TEST_F(ZorvikaSettingsTest, ReportHoldsAJsonLinePerRowWhateverTheTitles) {
   EXPECT_EQ(lines.back(), nlohmann::json({{"type", "end"},
                                           {"saved", 7},
                                           {"already_there", 0},
+                                          {"in_archive", 0},
                                           {"failed", 0},
                                           {"failed_pages", 0},
                                           {"exit_status", 0}}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -21,6 +22,19 @@ TEST(JobWordsTest, EachOutcomeHasItsOwnStatus) {
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kSaved)), U8(u8"下载完"));
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kDownloadFailed)), U8(u8"下载失败"));
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kSaveFailed)), U8(u8"保存失败"));
+  EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kAlreadySaved)), U8(u8"已存在"));
+  EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kInArchive)), U8(u8"已下载过"));
+}
+
+TEST(JobWordsTest, ListTroubleNamesTheListItsFileAndWhatIsWrong) {
+  const std::filesystem::path index = std::filesystem::path("out") / "zorvika-index.txt";
+  const std::string shown(reinterpret_cast<const char*>(index.u8string().c_str()));
+  EXPECT_EQ(Utf8(ListTroubleMessage({SavedList::kIndex, ListTrouble::kLinesSkipped, index, 2})),
+            U8(u8"已保存索引 ") + shown + U8(u8" 有2行无法读取，已跳过\r\n"));
+  EXPECT_EQ(Utf8(ListTroubleMessage({SavedList::kArchive, ListTrouble::kUnreadable, "a.txt", 0})),
+            U8(u8"下载存档 a.txt 无法读取\r\n"));
+  EXPECT_EQ(Utf8(ListTroubleMessage({SavedList::kIndex, ListTrouble::kUnwritable, "i", 0})),
+            U8(u8"已保存索引 i 无法写入\r\n"));
 }
 
 TEST(JobWordsTest, PageMessagesNameThePageAsItsNumber) {

@@ -89,6 +89,7 @@ TEST(RunReportTest, EachEndedRowAndUnreadablePageIsALineAndTheCountsComeLast) {
   EXPECT_EQ(lines[3], nlohmann::json({{"type", "end"},
                                       {"saved", 1},
                                       {"already_there", 0},
+                                      {"in_archive", 0},
                                       {"failed", 1},
                                       {"failed_pages", 1},
                                       {"exit_status", 1}}));

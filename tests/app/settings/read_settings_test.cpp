@@ -235,7 +235,10 @@ TEST_F(ReadSettingsTest, BreakOnExistingNeedsSkipExistingOrAnArchive) {
   const SettingsRead alone = Read({"--pages", "1", "--break-on-existing"});
   EXPECT_TRUE(alone.usageError);
   EXPECT_FALSE(alone.fileProblem.has_value());
-  EXPECT_EQ(alone.errors, "zorvika: --break-on-existing needs --skip-existing or --download-archive\n");
+  // The rule, then the usage, as for any bad option.
+  EXPECT_EQ(alone.errors.rfind("zorvika: --break-on-existing needs --skip-existing or --download-archive\n\n", 0), 0u)
+      << alone.errors;
+  EXPECT_NE(alone.errors.find("Usage: zorvika [OPTIONS]"), std::string::npos) << alone.errors;
   EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--skip-existing"}).settings.has_value());
   EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing", "--download-archive", "a.txt"}).settings.has_value());
   // The file's skip-existing counts too.

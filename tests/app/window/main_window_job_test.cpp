@@ -100,9 +100,10 @@ void DownloadTwoPagesThroughTheWindow(BatchContext context, const std::filesyste
     EXPECT_EQ(lines[i].substr(9), messages[i]);
   }
 
-  // Every video is on disk, whole.
+  // Every video is on disk, whole, and in the saved index that every job keeps.
   EXPECT_THAT(testing::FilesBelow(outputFolder),
-              ElementsAre("下载视频/1/春天的第一场雨.mp4", "下载视频/1/猫咪和毛线球.mp4", "下载视频/2/海边日落.mp4"));
+              ElementsAre("下载视频/1/春天的第一场雨.mp4", "下载视频/1/猫咪和毛线球.mp4", "下载视频/2/海边日落.mp4",
+                          "下载视频/zorvika-index.txt"));
   std::ifstream file(outputFolder / std::filesystem::path(u8"下载视频") / "2" / std::filesystem::path(u8"海边日落.mp4"),
                      std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -217,7 +218,7 @@ TEST_F(MainWindowJobTest, SettingsFileRunsFourVideosAtOnceSkipsTheSavedOnesAndRe
                           [](const std::string& line) { return line.find("\"outcome\":\"saved\"") != std::string::npos; }),
             6);
   EXPECT_EQ(reported.back(),
-            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"failed\":0,\"failed_pages\":0,\"exit_status\":0}");
+            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"in_archive\":0,\"failed\":0,\"failed_pages\":0,\"exit_status\":0}");
 
   const std::size_t before = site.Requests().size();
   testing::Click(window, kStartButton);

@@ -33,6 +33,9 @@ inline const Text kSaveFailed("\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC");      // 保�
 // "下载视频" in UTF-8, the folder below the program directory.
 inline const std::string kVideoFolderUtf8 = "\xE4\xB8\x8B\xE8\xBD\xBD\xE8\xA7\x86\xE9\xA2\x91";
 
+// The saved index's file name, in 下载视频.
+inline const std::string kIndexFileName = "zorvika-index.txt";
+
 // A UTF-8 literal as std::string: U8(u8"海边").
 inline std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
 
@@ -64,6 +67,36 @@ inline demo::SiteVideo Video(const std::string& utf8Title, std::size_t size) {
   video.utf8Title = utf8Title;
   video.size = size;
   return video;
+}
+
+// A site whose listing moves between two days as live sites do: on day 1,
+// pages 10 and 11 list the videos d-00 to d-09, five a page; on day 2 the new
+// videos n-00 and n-01 come on top, so that every older one moves two places
+// down: d-03 and d-04 onto page 11, d-08 and d-09 onto page 12. Each video
+// keeps its address (d-0i: /v/<10 + i/5>/<i%5>; n-0i: /v/20/<i>) and its size,
+// 200000 + 1000 * i bytes (n-0i: 210000 + 1000 * i).
+inline std::vector<demo::SitePage> MovingListing(int day) {
+  std::vector<demo::SiteVideo> order;
+  if (day >= 2) {
+    for (int i = 0; i < 2; ++i) {
+      demo::SiteVideo video = Video("n-0" + std::to_string(i), 210000 + 1000 * static_cast<std::size_t>(i));
+      video.addressPage = 20;
+      video.addressIndex = i;
+      order.push_back(video);
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    demo::SiteVideo video = Video("d-0" + std::to_string(i), 200000 + 1000 * static_cast<std::size_t>(i));
+    video.addressPage = 10 + i / 5;
+    video.addressIndex = i % 5;
+    order.push_back(video);
+  }
+  std::vector<demo::SitePage> pages;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i % 5 == 0) pages.push_back(demo::SitePage{10 + static_cast<int>(i / 5), {}});
+    pages.back().videos.push_back(order[i]);
+  }
+  return pages;
 }
 
 class BatchTest : public ::testing::Test {
@@ -104,12 +137,13 @@ class BatchTest : public ::testing::Test {
     return programDirectory / Utf8Path(kVideoFolderUtf8) / Utf8Path(page);
   }
 
-  // Every file in the sandbox, as UTF-8 paths relative to the program directory
+  // Every file in the sandbox but the saved index that every job keeps (its
+  // own tests look at it), as UTF-8 paths relative to the program directory
   // ("../x" for one beside it), sorted.
   std::vector<std::string> FilesOnDisk() const {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
-      if (!entry.is_directory()) {
+      if (!entry.is_directory() && entry.path() != programDirectory / Utf8Path(kVideoFolderUtf8) / kIndexFileName) {
         std::u8string relative = entry.path().lexically_relative(programDirectory).generic_u8string();
         files.emplace_back(relative.begin(), relative.end());
       }

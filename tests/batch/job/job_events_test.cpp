@@ -24,6 +24,8 @@ const char* OutcomeName(RowOutcome outcome) {
       return "save failed";
     case RowOutcome::kAlreadySaved:
       return "already saved";
+    case RowOutcome::kInArchive:
+      return "in the archive";
   }
   return "?";
 }
@@ -44,6 +46,12 @@ class RecordingObserver : public JobObserver {
   void VideosBelowUserFolder(const std::filesystem::path& folder) override {
     const std::u8string utf8 = folder.generic_u8string();
     Add("videos below the user's folder: " + std::string(utf8.begin(), utf8.end()));
+  }
+  void ListTroubled(const ListFileNotice& notice) override {
+    const char* list = notice.list == SavedList::kIndex ? "index" : "archive";
+    const char* trouble = notice.trouble == ListTrouble::kLinesSkipped ? " lines skipped: "
+                          : notice.trouble == ListTrouble::kUnreadable ? " unreadable" : " unwritable";
+    Add(std::string(list) + trouble + (notice.trouble == ListTrouble::kLinesSkipped ? std::to_string(notice.lines) : ""));
   }
   void PageStarted(std::int32_t page) override { Add("page " + std::to_string(page) + " started"); }
   void PageUnreadable(std::int32_t page) override { Add("page " + std::to_string(page) + " unreadable"); }
@@ -84,10 +92,14 @@ std::vector<std::string> JobAndPageEvents(const std::vector<std::string>& events
   }
   return picked;
 }
+// (A row's run of progress reports stays one line even when another row's
+// event came between them: the row before may end while this one runs.)
 std::vector<std::string> RowEvents(const std::vector<std::string>& events, const std::string& row) {
   std::vector<std::string> picked;
   for (const std::string& event : events) {
-    if (event.starts_with("row " + row + " ")) picked.push_back(event);
+    if (!event.starts_with("row " + row + " ")) continue;
+    if (event.ends_with(" progress") && !picked.empty() && picked.back() == event) continue;
+    picked.push_back(event);
   }
   return picked;
 }

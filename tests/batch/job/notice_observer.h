@@ -21,6 +21,7 @@ class NoticeObserver : public JobObserver {
 
   void JobStarted() override {}
   void VideosBelowUserFolder(const std::filesystem::path&) override {}
+  void ListTroubled(const ListFileNotice&) override {}
   void PageStarted(std::int32_t) override {}
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const ListedRow&) override {}

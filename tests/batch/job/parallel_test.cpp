@@ -21,6 +21,7 @@ class OverlapObserver : public JobObserver {
  public:
   void JobStarted() override {}
   void VideosBelowUserFolder(const std::filesystem::path&) override {}
+  void ListTroubled(const ListFileNotice&) override {}
   void PageStarted(std::int32_t page) override { events.push_back("page " + std::to_string(page) + " started"); }
   void PageUnreadable(std::int32_t) override {}
   void RowListed(const ListedRow&) override {}

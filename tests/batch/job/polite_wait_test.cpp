@@ -78,7 +78,10 @@ class PoliteWaitTest : public BatchTest {
 TEST_F(PoliteWaitTest, A429WithRetryAfterHoldsBackEveryParallelTransferAndIsSaidOnce) {
   // The four videos asked for at once all answer 429 first; the four after
   // them would come down at once if only the transfer that got a 429 waited.
-  const Reply tooMany = TooManyRequests("3");
+  // The refusals take a second to send, so that all four are on their way
+  // before the first one is whole, however busy the machine.
+  Reply tooMany = TooManyRequests("3");
+  tooMany.bytesPerSecond = 9;
   ListVideos(8, {tooMany, tooMany, tooMany, tooMany});
   const JobCounts counts = Run(4);
 
