@@ -166,11 +166,14 @@ void DownloadVideo(const RowVideo& video, SharedDownload& page) {
     return;
   }
   const std::filesystem::path target = video.pageFolder / video.fileName;
+  // Its size is taken before the file leaves the sink (the order in which a
+  // call's arguments are worked out is the compiler's).
+  const RowEnd whole = EndWithFile(RowOutcome::kSaved, target, page.context.programDirectory, sink.size());
   // The entry is recorded only once the file has its final name.
   page.committer.Commit(
       sink.TakeFile(), target,
-      [&results = page.results, &saved = page.saved, row = video.id, address = video.address,
-       end = EndWithFile(RowOutcome::kSaved, target, page.context.programDirectory, sink.size())](bool committed) {
+      [&results = page.results, &saved = page.saved, row = video.id, address = video.address, end = whole](
+          bool committed) {
         if (!committed) {
           results.Finish(row, RowEnd{RowOutcome::kSaveFailed});
           return;
