@@ -82,9 +82,14 @@ TEST_F(VideoFileSinkTest, EveryPieceSizeGivesTheWholeBodyInABufferOfOneWrite) {
     EXPECT_EQ(sink.size(), body.size());
     EXPECT_TRUE(sink.HoldsTheWholeLength());
 
-    const std::unique_ptr<TemporaryFile> file = sink.TakeFile();  // removed at the end of the case
+    // Read once it has its name: on Windows the open file admits only readers
+    // that let its writer rename it.
+    const std::unique_ptr<TemporaryFile> file = sink.TakeFile();
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(ReadWhole(file->path()) == body);
+    const std::filesystem::path whole = folder / "whole.mp4";
+    ASSERT_TRUE(file->CommitAs(whole));
+    EXPECT_TRUE(ReadWhole(whole) == body);
+    std::filesystem::remove(whole);
   }
 }
 
