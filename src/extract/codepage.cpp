@@ -1,5 +1,6 @@
 #include "extract/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -22,66 +23,69 @@ bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // A lead byte of code page 936 starts a two-byte character.
 bool IsCp936LeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-// Both directions of code page 936 as flat tables, built once from the backend.
+// Code page 936 as two flat tables, one per direction, each built from the
+// backend on its first use: a window that only shows code page text never pays
+// for the other direction, the costlier one to ask for.
 //
-// formOfUnit[u] is the code page form of the BMP unit u: a value below 0x100 is a
-// one-byte form (0x80 for U+20AC), a value from 0x8100 on is a two-byte form
+// formOfUnit[u] is the code page form of the BMP unit u: a value below 0x100 is
+// a one-byte form (0x80 for U+20AC), a value from 0x8100 on is a two-byte form
 // (lead << 8 | trail), and 0 means the code page has no form (U+0000 itself is
 // never looked up).
 //
 // unitOfForm[b] is the unit of the one-byte form b, unitOfForm[lead << 8 | trail]
 // the unit of a two-byte form; 0 means undefined. The two ranges do not overlap
 // because every lead byte is 0x81 or above.
-struct Cp936Tables {
-  std::array<std::uint16_t, 0x10000> formOfUnit{};
-  std::array<char16_t, 0x10000> unitOfForm{};
-};
+using FormOfUnitTable = std::array<std::uint16_t, 0x10000>;
+using UnitOfFormTable = std::array<char16_t, 0x10000>;
 
-std::unique_ptr<Cp936Tables> BuildCp936Tables() {
-  auto owned = std::make_unique<Cp936Tables>();
-  Cp936Tables& tables = *owned;
-  // ASCII is the same in code page 936; it also keeps the tables useful should
+std::unique_ptr<FormOfUnitTable> BuildFormOfUnit() {
+  auto formOfUnit = std::make_unique<FormOfUnitTable>();
+  // ASCII is the same in code page 936; it also keeps the table useful should
   // the platform converter be missing.
-  for (unsigned byte = 1; byte < 0x80; ++byte) {
-    tables.formOfUnit[byte] = static_cast<std::uint16_t>(byte);
-    tables.unitOfForm[byte] = static_cast<char16_t>(byte);
-  }
+  for (unsigned byte = 1; byte < 0x80; ++byte) (*formOfUnit)[byte] = static_cast<std::uint16_t>(byte);
   Cp936Backend backend;
-  if (!backend.available()) return owned;
-
+  if (!backend.available()) return formOfUnit;
   for (unsigned unit = 0x80; unit < 0x10000; ++unit) {
     if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) continue;
     const std::string form = backend.FormOfUnit(static_cast<char16_t>(unit));
     const auto first = form.empty() ? 0u : static_cast<unsigned char>(form[0]);
     if (form.size() == 1 && first != 0) {
-      tables.formOfUnit[unit] = static_cast<std::uint16_t>(first);
+      (*formOfUnit)[unit] = static_cast<std::uint16_t>(first);
     } else if (form.size() == 2 && IsCp936LeadByte(first)) {
-      tables.formOfUnit[unit] =
-          static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(form[1]));
+      (*formOfUnit)[unit] = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(form[1]));
     }
   }
+  return formOfUnit;
+}
 
+std::unique_ptr<UnitOfFormTable> BuildUnitOfForm() {
+  auto unitOfForm = std::make_unique<UnitOfFormTable>();
+  for (unsigned byte = 1; byte < 0x80; ++byte) (*unitOfForm)[byte] = static_cast<char16_t>(byte);
+  Cp936Backend backend;
+  if (!backend.available()) return unitOfForm;
   for (unsigned byte = 0x80; byte < 0x100; ++byte) {
     if (IsCp936LeadByte(static_cast<unsigned char>(byte))) continue;
     const char single[1] = {static_cast<char>(byte)};
-    if (auto unit = backend.UnitOfForm(std::string_view(single, 1))) tables.unitOfForm[byte] = *unit;
+    if (auto unit = backend.UnitOfForm(std::string_view(single, 1))) (*unitOfForm)[byte] = *unit;
   }
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x01; trail < 0x100; ++trail) {
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      if (auto unit = backend.UnitOfForm(std::string_view(pair, 2))) {
-        tables.unitOfForm[lead << 8 | trail] = *unit;
-      }
+      if (auto unit = backend.UnitOfForm(std::string_view(pair, 2))) (*unitOfForm)[lead << 8 | trail] = *unit;
     }
   }
-  return owned;
+  return unitOfForm;
 }
 
-// Built on first use (thread-safe) and never destroyed, so that a worker thread
-// still converting while the program exits cannot meet freed tables.
-const Cp936Tables& Tables() {
-  static const Cp936Tables* const tables = BuildCp936Tables().release();
-  return *tables;
+// Each built on first use (thread-safe) and never destroyed, so that a worker
+// thread still converting while the program exits cannot meet freed tables.
+const FormOfUnitTable& FormOfUnit() {
+  static const FormOfUnitTable* const table = BuildFormOfUnit().release();
+  return *table;
+}
+const UnitOfFormTable& UnitOfForm() {
+  static const UnitOfFormTable* const table = BuildUnitOfForm().release();
+  return *table;
 }
 
 // Writes the code page form `form` (formOfUnit of some unit) at `out`, "?" when
@@ -175,12 +179,12 @@ std::size_t ConvertOneSequence(const std::uint16_t* forms, const unsigned char* 
 // to the form of U+FFFD. The output goes through a buffer of a few kilobytes,
 // appended whenever it fills, so that the result is written once, in order, and
 // holds no more memory than it needs.
-void AppendCp936(const Cp936Tables& tables, const unsigned char* utf8, std::size_t size, std::string& result) {
+void AppendCp936(const FormOfUnitTable& formOfUnit, const unsigned char* utf8, std::size_t size, std::string& result) {
   constexpr std::size_t kBufferBytes = 16 * 1024;
   constexpr std::size_t kStepRoom = 8;  // the most one step writes: eight ASCII bytes
   char buffer[kBufferBytes];
   char* const end = buffer + kBufferBytes - kStepRoom;  // no step starts beyond
-  const std::uint16_t* const forms = tables.formOfUnit.data();
+  const std::uint16_t* const forms = formOfUnit.data();
   char* out = buffer;
   std::size_t i = 0;
   while (i < size) {
@@ -316,7 +320,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 Text Utf16ToGbk(std::u16string_view utf16) {
-  const Cp936Tables& tables = Tables();
+  const FormOfUnitTable& formOfUnit = FormOfUnit();
   // Every unit yields at most two bytes.
   std::string gbk(utf16.size() * 2, '\0');
   char* out = gbk.data();
@@ -333,7 +337,7 @@ Text Utf16ToGbk(std::u16string_view utf16) {
       *out++ = kQuestionMark;
       continue;
     }
-    const std::uint16_t form = tables.formOfUnit[unit];
+    const std::uint16_t form = formOfUnit[unit];
     if (form == 0) {
       *out++ = kQuestionMark;
     } else if (form < 0x100) {
@@ -347,14 +351,14 @@ Text Utf16ToGbk(std::u16string_view utf16) {
 }
 
 std::u16string GbkToUtf16(const Text& text) {
-  const Cp936Tables& tables = Tables();
+  const UnitOfFormTable& unitOfForm = UnitOfForm();
   const std::string_view bytes = text.view();
   std::u16string utf16;
   utf16.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (!IsCp936LeadByte(byte)) {
-      const char16_t unit = tables.unitOfForm[byte];
+      const char16_t unit = unitOfForm[byte];
       utf16 += unit != 0 ? unit : static_cast<char16_t>(kQuestionMark);
       continue;
     }
@@ -365,7 +369,7 @@ std::u16string GbkToUtf16(const Text& text) {
     // The byte after a lead byte belongs to its character whatever its value,
     // so an undefined pair is one "?".
     const auto trail = static_cast<unsigned char>(bytes[++i]);
-    const char16_t unit = tables.unitOfForm[byte << 8 | trail];
+    const char16_t unit = unitOfForm[byte << 8 | trail];
     utf16 += unit != 0 ? unit : static_cast<char16_t>(kQuestionMark);
   }
   return utf16;
@@ -374,15 +378,23 @@ std::u16string GbkToUtf16(const Text& text) {
 std::string GbkToUtf8(const Text& text) { return Utf16ToUtf8(GbkToUtf16(text)); }
 
 Text Utf8ToGbkText(std::string_view utf8) {
-  const Cp936Tables& tables = Tables();
+  // ASCII is the same in code page 936: a text of it alone (a host name, a
+  // setting) is taken as it is, without the table.
+  const auto notAscii = std::find_if(utf8.begin(), utf8.end(), [](char c) {
+    return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (notAscii == utf8.end() || *notAscii == '\0') {
+    return Text(utf8.substr(0, static_cast<std::size_t>(notAscii - utf8.begin())));
+  }
+  const FormOfUnitTable& formOfUnit = FormOfUnit();
   // Each sequence of n bytes gives at most n bytes, unless U+FFFD has a two-byte
   // form (not in code page 936 as Windows or glibc define it): then a one-byte
   // ill-formed sequence gives two.
-  const bool wideReplacement = tables.formOfUnit[kReplacementCharacter] >= 0x100;
+  const bool wideReplacement = formOfUnit[kReplacementCharacter] >= 0x100;
   std::string gbk;
   gbk.reserve(wideReplacement ? utf8.size() * 2 : utf8.size());
   PreferHugePages(gbk.data(), gbk.capacity());
-  AppendCp936(tables, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), gbk);
+  AppendCp936(formOfUnit, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), gbk);
   return Text(std::move(gbk));
 }
 
