@@ -90,8 +90,25 @@ std::string ProxyShown(const ProxyAddress& proxy) {
   return proxy.scheme + "://" + proxy.host + ":" + std::to_string(proxy.port);
 }
 
+namespace {
+
+// `text` with what stands where a password would ("scheme://user:PASSWORD@host")
+// shown as "***", so that a refused address does not print its password.
+// WithPasswordHidden("http://u:pw@h") == "http://u:***@h".
+std::string WithPasswordHidden(std::string_view text) {
+  const std::size_t schemeEnd = text.find("://");
+  const std::size_t userStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const std::size_t at = text.rfind('@');
+  if (at == std::string_view::npos || at < userStart) return std::string(text);
+  const std::size_t colon = text.find(':', userStart);
+  if (colon == std::string_view::npos || colon > at) return std::string(text);
+  return std::string(text.substr(0, colon + 1)) + "***" + std::string(text.substr(at));
+}
+
+}  // namespace
+
 std::string ProxyProblem(std::string_view text) {
-  const std::string quoted = "'" + std::string(text) + "'";
+  const std::string quoted = "'" + WithPasswordHidden(text) + "'";
   const std::optional<ProxyAddress> proxy = ParseProxyAddress(text);
   if (!proxy) return quoted + " is not a proxy address: give http://HOST:PORT or http://USER:PASSWORD@HOST:PORT";
   if (!ProxySchemeSupported(proxy->scheme)) {

@@ -37,7 +37,8 @@ bool ProxySchemeSupported(std::string_view scheme);
 std::string SupportedProxySchemes();
 
 // Empty when this build can send requests through `text`; otherwise what is
-// wrong with it, in a sentence for the user.
+// wrong with it, in a sentence for the user that shows the address without
+// its password.
 // ProxyProblem("ftp://h:1") == "'ftp://h:1': proxies of kind ftp are not supported; ..." (the list depends on the backend).
 std::string ProxyProblem(std::string_view text);
 

@@ -76,5 +76,24 @@ TEST(ProxyAddress, TheBackendSaysWhichKindsItGoesThrough) {
 #endif
 }
 
+TEST(ProxyAddress, ARefusedAddressIsShownWithoutItsPassword) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {
+      {"ftp://user:s3cret@127.0.0.1:21", "'ftp://user:***@127.0.0.1:21'"},
+      {"http://user:s3cret@127.0.0.1", "'http://user:***@127.0.0.1'"},  // no port
+      {"user:s3cret@127.0.0.1", "'user:***@127.0.0.1'"},                // no scheme
+      {"http://user:p@ss:w@rd@127.0.0.1", "'http://user:***@127.0.0.1'"},
+      {"http://127.0.0.1", "'http://127.0.0.1'"},  // nothing to hide
+  };
+  for (const auto& c : cases) {
+    const std::string problem = ProxyProblem(c.address);
+    EXPECT_EQ(problem.rfind(c.shown, 0), 0u) << problem;
+    EXPECT_EQ(problem.find("s3cret"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find("rd@"), std::string::npos) << problem;
+  }
+}
+
 }  // namespace
 }  // namespace zorvika
