@@ -104,10 +104,10 @@ std::filesystem::path PathSetting(const std::string& value, bool fromFile, const
   return std::filesystem::absolute(path);
 }
 
-SettingsRead FileFault(const SettingsFileProblem& problem) {
+SettingsRead FileFault(const SettingsFileProblem& problem, const ProgramIdentity& program) {
   SettingsRead read;
   read.fileProblem = problem;
-  read.errors = ProblemLine(problem);
+  read.errors = ProblemLine(problem, program);
   read.usageError = true;
   return read;
 }
@@ -119,8 +119,8 @@ std::string Utf8OfPath(const std::filesystem::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
-std::string ProblemLine(const SettingsFileProblem& problem) {
-  std::string line = "zorvika: " + Utf8OfPath(problem.file);
+std::string ProblemLine(const SettingsFileProblem& problem, const ProgramIdentity& program) {
+  std::string line = std::string(program.name) + ": " + Utf8OfPath(problem.file);
   if (problem.line > 0) line += ":" + std::to_string(problem.line);
   return line + ": " + problem.what + "\n";
 }
@@ -153,21 +153,21 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   if (!file.empty()) {
     file = std::filesystem::absolute(file, error);
     const FileText text = ReadWholeFile(file);
-    if (!text.problem.empty()) return FileFault({file, 0, text.problem});
+    if (!text.problem.empty()) return FileFault({file, 0, text.problem}, program);
     std::istringstream in(text.text);
     try {
       reader.app.parse_from_stream(in);
     } catch (const CLI::Error& fault) {
       SettingsFileProblem problem{file, 0, FileWords(fault.what())};
       problem.line = LineAtFault(arguments, use, text.text, problem.what);
-      return FileFault(problem);
+      return FileFault(problem, program);
     }
   }
 
   const SettingValues& values = reader.values;
   if (values.breakOnExisting && !values.skipExisting && values.downloadArchive.empty()) {
     const std::string rule = "--break-on-existing needs --skip-existing or --download-archive";
-    if (breakFromFile) return FileFault({file, 0, rule});
+    if (breakFromFile) return FileFault({file, 0, rule}, program);
     read.errors = std::string(program.name) + ": " + rule + "\n\n" + reader.app.help();
     read.usageError = true;
     return read;

@@ -49,9 +49,9 @@ struct SettingsRead {
 SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse use,
                           const std::filesystem::path& defaultFile, const ProgramIdentity& program = kWindowProgram);
 
-// A settings file's problem as a line of standard error:
-// "zorvika: /home/me/.config/zorvika/zorvika.conf:3: --parallel: ...\n".
-std::string ProblemLine(const SettingsFileProblem& problem);
+// A settings file's problem as a line of standard error, after the program's name:
+// "zorvika-cli: /home/me/.config/zorvika/zorvika.conf:3: --parallel: ...\n".
+std::string ProblemLine(const SettingsFileProblem& problem, const ProgramIdentity& program);
 
 // A path's UTF-8 bytes, as the settings texts show it.
 std::string Utf8OfPath(const std::filesystem::path& path);

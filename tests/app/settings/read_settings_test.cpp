@@ -40,9 +40,10 @@ class ReadSettingsTest : public ::testing::Test {
 
   // Reads the command line `arguments` (after the program's name) with file_
   // as the default settings file.
-  SettingsRead Read(std::vector<std::string> arguments, SettingsUse use = SettingsUse::kCommandLine) const {
-    arguments.insert(arguments.begin(), "zorvika");
-    return ReadSettings(arguments, use, file_);
+  SettingsRead Read(std::vector<std::string> arguments, SettingsUse use = SettingsUse::kCommandLine,
+                    const ProgramIdentity& program = kWindowProgram) const {
+    arguments.insert(arguments.begin(), program.name);
+    return ReadSettings(arguments, use, file_, program);
   }
 
   std::filesystem::path folder_;
@@ -184,10 +185,16 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
   for (const BadFileCase& bad : cases) {
     SCOPED_TRACE(bad.text);
     WriteFile(bad.text);
-    for (const SettingsUse use : {SettingsUse::kCommandLine, SettingsUse::kWindow}) {
+    const struct {
+      SettingsUse use;
+      ProgramIdentity program;
+    } readers[] = {{SettingsUse::kCommandLine, kWindowProgram},
+                   {SettingsUse::kCommandLine, kCommandLineProgram},
+                   {SettingsUse::kWindow, kWindowProgram}};
+    for (const auto& [use, program] : readers) {
       const SettingsRead read =
           Read(use == SettingsUse::kCommandLine ? std::vector<std::string>{"--pages", "1"} : std::vector<std::string>{},
-               use);
+               use, program);
       EXPECT_FALSE(read.settings.has_value());
       EXPECT_TRUE(read.usageError);
       ASSERT_TRUE(read.fileProblem.has_value()) << read.errors;
@@ -195,8 +202,8 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
       EXPECT_EQ(read.fileProblem->line, bad.line);
       EXPECT_NE(read.fileProblem->what.find(bad.words), std::string::npos) << read.fileProblem->what;
       const std::u8string name = file_.u8string();
-      const std::string where =
-          "zorvika: " + std::string(name.begin(), name.end()) + (bad.line > 0 ? ":" + std::to_string(bad.line) : "");
+      const std::string where = std::string(program.name) + ": " + std::string(name.begin(), name.end()) +
+                                (bad.line > 0 ? ":" + std::to_string(bad.line) : "");
       EXPECT_TRUE(read.errors.starts_with(where)) << read.errors;
     }
   }
