@@ -119,11 +119,19 @@ inline char32_t UnitOfThreeBytes(const unsigned char* at) {
   return (at[0] & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu);
 }
 
-// Converts the sequence (well-formed or not) that starts with the byte at `i`,
-// 0x80 or above, as Utf8ToUtf16 decodes it, writing its form at `out`; returns
-// where the next sequence starts.
-std::size_t ConvertOneSequence(const std::uint16_t* forms, const unsigned char* utf8, std::size_t size,
-                               std::size_t i, char*& out) {
+// One UTF-8 sequence as Utf8ToUtf16 reads it, from a lead byte of 0x80 or
+// above: the code point of a well-formed sequence, or, for a maximal ill-formed
+// subsequence (one U+FFFD), wellFormed false; `next` is where the following
+// sequence starts.
+// DecodeSequence("\xE4\xB8\x8B", 3, 0) == {0x4E0B, true, 3};
+// DecodeSequence("\xE4\xB8" "a", 3, 0) == {.., false, 2}.
+struct Utf8Sequence {
+  char32_t codePoint;
+  bool wellFormed;
+  std::size_t next;
+};
+
+inline Utf8Sequence DecodeSequence(const unsigned char* utf8, std::size_t size, std::size_t i) {
   const unsigned char lead = utf8[i];
   // Number of continuation bytes and the allowed range of the first one
   // (narrowed after E0, ED, F0 and F4 to rule out overlong forms, encoded
@@ -147,28 +155,35 @@ std::size_t ConvertOneSequence(const std::uint16_t* forms, const unsigned char* 
     if (lead == 0xF4) high = 0x8F;
   } else {
     // A lone continuation byte, C0, C1 or F5 to FF: one byte, one U+FFFD.
-    out = PutForm(forms[kReplacementCharacter], out);
-    return i + 1;
+    return {0, false, i + 1};
   }
   ++i;
   for (int k = 0; k < continuations; ++k) {
-    if (i == size || utf8[i] < low || utf8[i] > high) {
-      // The bytes so far are one maximal ill-formed subsequence; the next
-      // sequence starts at the byte that broke it.
-      out = PutForm(forms[kReplacementCharacter], out);
-      return i;
-    }
+    // The bytes so far are one maximal ill-formed subsequence; the next
+    // sequence starts at the byte that broke it.
+    if (i == size || utf8[i] < low || utf8[i] > high) return {0, false, i};
     codePoint = codePoint << 6 | (utf8[i] & 0x3F);
     low = 0x80;
     high = 0xBF;
     ++i;
   }
-  if (codePoint < 0x10000) {
-    out = PutForm(forms[codePoint], out);
+  return {codePoint, true, i};
+}
+
+// Converts the sequence (well-formed or not) that starts with the byte at `i`,
+// 0x80 or above, as Utf8ToUtf16 decodes it, writing its form at `out`; returns
+// where the next sequence starts.
+std::size_t ConvertOneSequence(const std::uint16_t* forms, const unsigned char* utf8, std::size_t size,
+                               std::size_t i, char*& out) {
+  const Utf8Sequence sequence = DecodeSequence(utf8, size, i);
+  if (!sequence.wellFormed) {
+    out = PutForm(forms[kReplacementCharacter], out);
+  } else if (sequence.codePoint < 0x10000) {
+    out = PutForm(forms[sequence.codePoint], out);
   } else {
     *out++ = kQuestionMark;  // no character outside the BMP has a form
   }
-  return i;
+  return sequence.next;
 }
 
 // Converts UTF-8 to code page 936 and appends it to `result`, stopping before
@@ -237,52 +252,16 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       ++i;
       continue;
     }
-    // Number of continuation bytes and the allowed range of the first one
-    // (narrowed after E0, ED, F0 and F4 to rule out overlong forms, encoded
-    // surrogates and values above U+10FFFF).
-    int continuations;
-    char32_t codePoint;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      continuations = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      continuations = 2;
-      codePoint = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      continuations = 3;
-      codePoint = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      // A lone continuation byte, C0, C1 or F5 to FF: one byte, one U+FFFD.
+    const Utf8Sequence sequence = DecodeSequence(bytes, size, i);
+    i = sequence.next;
+    if (!sequence.wellFormed) {
       *out++ = kReplacementCharacter;
-      ++i;
-      continue;
-    }
-    ++i;
-    bool complete = true;
-    for (int k = 0; k < continuations; ++k) {
-      if (i == size || bytes[i] < low || bytes[i] > high) {
-        complete = false;  // The bytes so far are one maximal ill-formed subsequence.
-        break;
-      }
-      codePoint = codePoint << 6 | (bytes[i] & 0x3F);
-      low = 0x80;
-      high = 0xBF;
-      ++i;
-    }
-    if (!complete) {
-      *out++ = kReplacementCharacter;  // Decoding resumes at the byte that broke it.
-    } else if (codePoint < 0x10000) {
-      *out++ = static_cast<char16_t>(codePoint);
+    } else if (sequence.codePoint < 0x10000) {
+      *out++ = static_cast<char16_t>(sequence.codePoint);
     } else {
-      codePoint -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+      const char32_t above = sequence.codePoint - 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (above >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
     }
   }
   utf16.resize(static_cast<size_t>(out - utf16.data()));
