@@ -25,9 +25,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/toolkit/backend_window.h"
+#include "app/toolkit/qt/font_configuration_qt.h"
 #include "app/toolkit/qt/png_image_qt.h"
 #include "app/toolkit/qt/progress_delegate_qt.h"
 #include "app/toolkit/qt/qt_text.h"
@@ -303,7 +305,12 @@ class QtWindow : public BackendWindow {
 }  // namespace
 
 struct ToolkitSession::State {
-  State(int& argc, char** argv) : application(argc, argv) {}
+  // fontconfig loads while QApplication connects to the display and loads its
+  // plugins; the thread is done before the first window measures any text.
+  State(int& argc, char** argv) : fontConfiguration(LoadFontConfigurationAhead()), application(argc, argv) {
+    fontConfiguration.join();
+  }
+  std::jthread fontConfiguration;
   QApplication application;
 };
 
