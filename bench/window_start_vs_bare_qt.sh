@@ -52,7 +52,15 @@ measure() {
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   local pid=$!
-  until grep -q '^MapNotify' "$events"; do sleep 0.001; done
+  local deadline=$((${EPOCHREALTIME/./} + 10000000))  # microseconds, read without a fork
+  until grep -q '^MapNotify' "$events"; do
+    if ((${EPOCHREALTIME/./} > deadline)); then  # never wait for ever: stop the run and say so
+      kill "$pid" "$xev_pid" 2>/dev/null || true
+      echo "no window mapped within 10 s: $*" >&2
+      return 1
+    fi
+    sleep 0.001
+  done
   end=$(date +%s%N)
   sleep 1
   local rss pss
