@@ -50,12 +50,14 @@ continue_as_checkout_owner() {
 # What building and testing the project needs. libxkbcommon-dev: Qt's CMake
 # files look for it (otherwise every configure reports "Could NOT find XKB").
 # fonts-wqy-microhei: the window tests check that texts fit in the font users get.
+# libpng-dev, libfontconfig-dev: the window decodes its icon with libpng and
+# loads fontconfig ahead of its first text; Qt links both already.
 # tinyproxy: the real HTTP proxy the proxy tests start (tests/proxy_server.h).
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
-  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei libcli11-dev nlohmann-json3-dev tinyproxy
+  qt6-base-dev libxkbcommon-dev libpng-dev libfontconfig-dev fonts-wqy-microhei libcli11-dev nlohmann-json3-dev tinyproxy
 )
 
 # What the fuzz targets and the ThreadSanitizer build need beyond the build:

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QtEndian>
 
+#include "app/toolkit/qt/png_image_qt.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/app_test_support.h"
 
@@ -52,6 +53,26 @@ TEST(IconTest, IcoFileHoldsOne32BitImageOfTheSamePicture) {
   // Qt reads the ICO premultiplied; compared that way no rounding stands between them.
   EXPECT_EQ(fromIco.convertToFormat(QImage::Format_ARGB32_Premultiplied),
             fromPng.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// The icon is decoded with libpng rather than through Qt's image readers: the
+// same pixels as Qt's own PNG reader gives, and no image for data that is not
+// a whole PNG.
+TEST(IconTest, DecodePngGivesThePixelsQtReadsAndNothingForBrokenData) {
+  testing::EnsureToolkit();
+  const QByteArray png = ReadResourceFile("icon.png");
+  QImage byQt;
+  ASSERT_TRUE(byQt.loadFromData(png, "PNG"));
+  const QImage decoded = DecodePng(png);
+  EXPECT_EQ(decoded.format(), QImage::Format_ARGB32);
+  EXPECT_EQ(decoded, byQt.convertToFormat(QImage::Format_ARGB32));
+  // A pixmap holds its pixels premultiplied; compared that way no rounding stands between them.
+  EXPECT_EQ(ApplicationIcon().pixmap(128, 128).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+  EXPECT_TRUE(DecodePng(QByteArray()).isNull());
+  EXPECT_TRUE(DecodePng(QByteArray("GIF89a not a png at all")).isNull());
+  EXPECT_TRUE(DecodePng(png.left(png.size() / 2)).isNull());  // cut off in its image data
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -23,9 +25,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/toolkit/backend_window.h"
+#include "app/toolkit/qt/font_configuration_qt.h"
+#include "app/toolkit/qt/png_image_qt.h"
 #include "app/toolkit/qt/progress_delegate_qt.h"
 #include "app/toolkit/qt/qt_text.h"
 #include "app/toolkit/qt/toolkit_qt.h"
@@ -46,9 +51,15 @@ QFont WindowFont() {
 }
 
 QIcon ApplicationIcon() {
-  static const bool registered = (RegisterAppResources(), true);
-  (void)registered;
-  return QIcon(QStringLiteral(":/zorvika/icon.png"));
+  // Decoded once, with libpng (png_image_qt.h): QIcon made from the file name
+  // loads every image-format plugin, and libjpeg, to read it, and reads the
+  // file again for every icon made.
+  static const QImage image = [] {
+    RegisterAppResources();
+    QFile file(QStringLiteral(":/zorvika/icon.png"));
+    return file.open(QIODevice::ReadOnly) ? DecodePng(file.readAll()) : QImage();
+  }();
+  return QIcon(QPixmap::fromImage(image));
 }
 
 namespace {
@@ -294,7 +305,12 @@ class QtWindow : public BackendWindow {
 }  // namespace
 
 struct ToolkitSession::State {
-  State(int& argc, char** argv) : application(argc, argv) {}
+  // fontconfig loads while QApplication connects to the display and loads its
+  // plugins; the thread is done before the first window measures any text.
+  State(int& argc, char** argv) : fontConfiguration(LoadFontConfigurationAhead()), application(argc, argv) {
+    fontConfiguration.join();
+  }
+  std::jthread fontConfiguration;
   QApplication application;
 };
 
