@@ -122,9 +122,9 @@ struct JobCounts {
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
 // file is there already gets RowFinished alone), and PageFinished; then
 // JobEnded. ProxyUnreachable, HttpClientUnavailable and SiteAskedToWait may
-// come between any two of them. ListTroubled with kUnwritable comes, once per list, right after the
-// RowFinished of the first row whose entry could not be added. When several
-// videos come down at once, the events of their rows
+// come between any two of them. ListTroubled with kUnwritable comes, once per
+// list, right after the RowFinished of the first row whose entry could not be
+// added. When several videos come down at once, the events of their rows
 // interleave. Once the job's stop token fired, no further event arrives (not
 // even JobEnded).
 class JobObserver {
