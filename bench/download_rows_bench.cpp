@@ -47,6 +47,7 @@ class OutcomeObserver : public zorvika::JobObserver {
   void PageFinished(std::int32_t) override {}
   void JobEnded(const zorvika::JobCounts&) override {}
   void ProxyUnreachable(const zorvika::Text&) override {}
+  void HttpClientUnavailable(const std::string&) override {}
   void SiteAskedToWait(const zorvika::Text&, std::chrono::seconds) override {}
 
   zorvika::RowOutcome outcome = zorvika::RowOutcome::kDownloadFailed;

@@ -17,8 +17,9 @@
 #   /usr/share/doc/zorvika/{copyright,changelog.gz}
 #
 # The packaging sources sit in packaging/linux/. Dependencies are what
-# dpkg-shlibdeps finds each program linked against, and the font the window
-# recommends.
+# dpkg-shlibdeps finds each program linked against, libcurl (which the programs
+# open on their first request instead of linking it, so dpkg-shlibdeps cannot
+# see it), and the font the window recommends.
 
 if(WIN32 OR NOT TARGET zorvika OR NOT TARGET zorvika-cli OR NOT TARGET zorvika_make_icon)
   message(FATAL_ERROR "ZORVIKA_PACKAGE builds the Linux package: it needs the Linux application (ZORVIKA_BUILD_APP)")
@@ -119,8 +120,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVIKA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZORVIKA_WEB_HOME})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# zorvika-cli: libc, libcurl and the C++ runtime, as dpkg-shlibdeps finds them.
+# zorvika-cli: libc and the C++ runtime, as dpkg-shlibdeps finds them, and
+# libcurl.so.4, opened with dlopen: the OpenSSL flavour's package, from the
+# version whose options the transport sets (CURLOPT_PROTOCOLS_STR came with
+# 7.85.0). The window's package gets it through zorvika-cli.
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME zorvika-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_CLI_DESCRIPTION [=[download the videos of a short-video site's listing pages, without a window
 Zorvika fetches the numbered listing pages of one short-video site, lists
 the videos each page links to and saves every one as a file named after its

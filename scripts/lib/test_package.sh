@@ -2,8 +2,10 @@
 # The package stage of scripts/test: builds the two Debian packages
 # (scripts/package-linux) and checks them:
 #  - lintian, desktop-file-validate, appstreamcli, the icons, both manual pages;
-#  - zorvika-cli depends on libc, libcurl and the C++ runtime only, zorvika on
-#    zorvika-cli of its own version;
+#  - zorvika-cli depends on libc, libcurl4 and the C++ runtime only (libcurl4
+#    declared by the package itself, since the program opens libcurl.so.4 with
+#    dlopen and dpkg-shlibdeps cannot see it), zorvika on zorvika-cli of its own
+#    version;
 #  - unpacked into a scratch root (nothing is installed on this machine), its
 #    usr/bin/zorvika --pages 1-3 runs against the demo site as a user who cannot
 #    write to that usr/bin: a throwaway user made for the run when this runs as
@@ -58,14 +60,18 @@ if [ "$lintian_status" -ne 0 ]; then
   exit 1
 fi
 
-# zorvika-cli needs libc, libcurl and the C++ runtime (libstdc++ and the
-# libgcc_s it builds on), nothing else; zorvika needs zorvika-cli of its own
-# version besides Qt.
+# zorvika-cli needs libc, libcurl4 (the package that holds libcurl.so.4, which
+# it opens) and the C++ runtime (libstdc++ and the libgcc_s it builds on),
+# nothing else; zorvika needs zorvika-cli of its own version besides Qt.
 cli_depends=$(dpkg-deb -f "$cli_package" Depends)
 echo "package: zorvika-cli depends on $cli_depends"
+if ! echo "$cli_depends" | tr ',' '\n' | grep -q '^ *libcurl4 '; then
+  echo "package: zorvika-cli does not depend on libcurl4, whose libcurl.so.4 it opens" >&2
+  exit 1
+fi
 for dependency in $(echo "$cli_depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g'); do
   case $dependency in
-    libc6 | libcurl4 | libcurl3-gnutls | libstdc++6 | libgcc-s1) ;;
+    libc6 | libcurl4 | libstdc++6 | libgcc-s1) ;;
     *)
       echo "package: zorvika-cli depends on $dependency, beyond libc, libcurl and the C++ runtime" >&2
       exit 1

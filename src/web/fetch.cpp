@@ -74,6 +74,7 @@ FetchResponse Fetch(const FetchRequest& request) {
   response.opened = result.opened;
   response.outcome = result.outcome;
   response.status = result.status;
+  response.failure = std::move(result.failure);
   if (result.headerBlock) response.headerBlock = Text(std::string_view(*result.headerBlock));
   if (request.sink == nullptr) response.body = memory.Take();
   return response;

@@ -55,9 +55,13 @@ struct FetchRequest {
 
 struct FetchResponse {
   // False when no request could be formed; then nothing was sent and `outcome`
-  // is kNotOpened.
+  // is kNotOpened, or kClientUnavailable when the HTTP client library is missing.
   bool opened = false;
   TransferOutcome outcome = TransferOutcome::kNotOpened;
+  // For kClientUnavailable: why, naming the library (UTF-8), as
+  // "libcurl.so.4 could not be loaded: libcurl.so.4: cannot open shared object
+  // file: No such file or directory"; empty otherwise.
+  std::string failure;
   // Status code of the final response; 0 when no response head arrived.
   int status = 0;
   // The final response's raw head: status line and header lines, each ending in

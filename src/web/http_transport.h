@@ -40,9 +40,13 @@ struct HttpExchangeRequest {
 
 struct HttpExchangeResult {
   // False when no request could be formed at all (the address or the handle was
-  // refused); nothing was sent then. An exchange that was sent but failed is opened.
+  // refused, or the HTTP client library could not be loaded: kClientUnavailable);
+  // nothing was sent then. An exchange that was sent but failed is opened.
   bool opened = false;
   TransferOutcome outcome = TransferOutcome::kNotOpened;
+  // For kClientUnavailable: why, in the words of the backend, naming the
+  // library ("libcurl.so.4 could not be loaded: ..."); empty otherwise.
+  std::string failure;
   // Status code of the final response, 0 when no response head arrived.
   int status = 0;
   // Raw head of the final response (see ResponseHeads in http_rules.h). None

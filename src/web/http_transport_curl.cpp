@@ -1,4 +1,6 @@
-// The HTTP exchange over libcurl (the Linux backend of http_transport.h).
+// The HTTP exchange over libcurl (the Linux backend of http_transport.h),
+// opened when the first exchange needs it (curl_library_linux.h). Without it,
+// every exchange ends unopened as kClientUnavailable, saying why.
 //
 // One process-wide runtime holds what outlives a call: the cookie store, the DNS
 // cache and TLS sessions (curl share objects, locked per kind of data), and a
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "web/curl_library_linux.h"
 #include "web/http_rules.h"
 #include "web/http_transport.h"
 #include "web/proxy_address.h"
@@ -32,17 +35,21 @@ constexpr long kReceiveBufferBytes = 256 * 1024;
 // ---------------------------------------------------------------------------
 // Process-wide runtime
 
+// libcurl's functions. Only called once PerformHttpExchange found the library
+// open, so the table is there.
+const CurlFunctions& Curl() { return *ProcessCurlLibrary().functions; }
+
 // A share object with one mutex per kind of data, as curl asks.
 class LockedShare {
  public:
-  explicit LockedShare(bool withCookies) : share_(curl_share_init()) {
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &LockedShare::Lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &LockedShare::Unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  explicit LockedShare(bool withCookies) : share_(Curl().shareInit()) {
+    Curl().shareSetopt(share_, CURLSHOPT_LOCKFUNC, &LockedShare::Lock);
+    Curl().shareSetopt(share_, CURLSHOPT_UNLOCKFUNC, &LockedShare::Unlock);
+    Curl().shareSetopt(share_, CURLSHOPT_USERDATA, this);
+    Curl().shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    Curl().shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     if (withCookies) {
-      curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+      Curl().shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
   }
   LockedShare(const LockedShare&) = delete;
@@ -80,7 +87,7 @@ class HandlePool {
         return handle;
       }
     }
-    return curl_easy_init();
+    return Curl().easyInit();
   }
 
   void GiveBack(CURL* handle) {
@@ -91,7 +98,7 @@ class HandlePool {
         return;
       }
     }
-    curl_easy_cleanup(handle);
+    Curl().easyCleanup(handle);
   }
 
  private:
@@ -99,10 +106,8 @@ class HandlePool {
   std::vector<CURL*> idle_;
 };
 
+// Made once libcurl is open and set up (ProcessCurlLibrary).
 struct CurlRuntime {
-  CurlRuntime() : initialized(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-
-  const bool initialized;  // first member: curl is set up before any share exists
   LockedShare withCookieStore{true};
   LockedShare withoutCookies{false};
   HandlePool handles;
@@ -140,7 +145,7 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* userdata) {
       return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
     }
     curl_off_t contentLength = -1;
-    curl_easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+    Curl().easyGetinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     state.received = 0;
     state.expected = contentLength;
     const std::optional<std::string>& head = state.heads.LastCompleteHead();
@@ -173,7 +178,7 @@ int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl().urlCleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
@@ -183,21 +188,21 @@ UrlHandle BuildAddress(const HttpExchangeRequest& request) {
   if (request.host.empty() || request.port < 0 || request.port > 65535) {
     return nullptr;
   }
-  UrlHandle url(curl_url());
+  UrlHandle url(Curl().url());
   if (!url) {
     return nullptr;
   }
   const std::string& target = request.target;
   const size_t question = target.find('?');
   const std::string path = target.substr(0, question);
-  bool ok = curl_url_set(url.get(), CURLUPART_SCHEME, request.secure ? "https" : "http", 0) == CURLUE_OK &&
-            curl_url_set(url.get(), CURLUPART_HOST, request.host.c_str(), 0) == CURLUE_OK &&
-            curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
+  bool ok = Curl().urlSet(url.get(), CURLUPART_SCHEME, request.secure ? "https" : "http", 0) == CURLUE_OK &&
+            Curl().urlSet(url.get(), CURLUPART_HOST, request.host.c_str(), 0) == CURLUE_OK &&
+            Curl().urlSet(url.get(), CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
   if (ok && request.port != 0) {
-    ok = curl_url_set(url.get(), CURLUPART_PORT, std::to_string(request.port).c_str(), 0) == CURLUE_OK;
+    ok = Curl().urlSet(url.get(), CURLUPART_PORT, std::to_string(request.port).c_str(), 0) == CURLUE_OK;
   }
   if (ok && question != std::string::npos && question + 1 < target.size()) {
-    ok = curl_url_set(url.get(), CURLUPART_QUERY, target.c_str() + question + 1, 0) == CURLUE_OK;
+    ok = Curl().urlSet(url.get(), CURLUPART_QUERY, target.c_str() + question + 1, 0) == CURLUE_OK;
   }
   if (!ok) {
     return nullptr;
@@ -206,7 +211,7 @@ UrlHandle BuildAddress(const HttpExchangeRequest& request) {
 }
 
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slistFreeAll(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
@@ -216,7 +221,7 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 HeaderList HeaderLinesFor(const std::string& block) {
   curl_slist* lines = nullptr;
   const auto append = [&lines](const std::string& line) {
-    if (curl_slist* grown = curl_slist_append(lines, line.c_str())) {
+    if (curl_slist* grown = Curl().slistAppend(lines, line.c_str())) {
       lines = grown;
     }
   };
@@ -254,14 +259,14 @@ HeaderList HeaderLinesFor(const std::string& block) {
 // and GET and POST through their own switches.
 void SetVerbAndBody(CURL* handle, const HttpExchangeRequest& request) {
   if (request.verb == "HEAD") {
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(handle, CURLOPT_NOBODY, 1L);
   } else if (request.verb != "GET" && request.verb != "POST") {
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+    Curl().easySetopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   }
   if (request.body) {
     const char* bytes = request.body->empty() ? "" : reinterpret_cast<const char*>(request.body->data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, bytes);
+    Curl().easySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    Curl().easySetopt(handle, CURLOPT_POSTFIELDS, bytes);
   }
 }
 
@@ -273,62 +278,62 @@ bool UsesProxy(const HttpExchangeRequest& request) {
 // The proxy as its parts (credentials apart, decoded), or none at all: an
 // explicit empty proxy and bypass list keep the proxy environment variables out.
 void SetProxy(CURL* handle, const std::optional<ProxyAddress>& proxy) {
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+  Curl().easySetopt(handle, CURLOPT_NOPROXY, "");
   if (!proxy) {
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    Curl().easySetopt(handle, CURLOPT_PROXY, "");
     return;
   }
   const std::string address = ProxyShown(*proxy);
-  curl_easy_setopt(handle, CURLOPT_PROXY, address.c_str());  // curl copies every string it is given
+  Curl().easySetopt(handle, CURLOPT_PROXY, address.c_str());  // curl copies every string it is given
   if (proxy->hasCredentials) {
-    curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxy->user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy->password.c_str());
+    Curl().easySetopt(handle, CURLOPT_PROXYUSERNAME, proxy->user.c_str());
+    Curl().easySetopt(handle, CURLOPT_PROXYPASSWORD, proxy->password.c_str());
   }
 }
 
 // Cookies: the process-wide store, or none at all.
 void SetCookieStore(CURL* handle, CurlRuntime& runtime, bool noCookies) {
   if (noCookies) {
-    curl_easy_setopt(handle, CURLOPT_SHARE, runtime.withoutCookies.get());
+    Curl().easySetopt(handle, CURLOPT_SHARE, runtime.withoutCookies.get());
   } else {
-    curl_easy_setopt(handle, CURLOPT_SHARE, runtime.withCookieStore.get());
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
+    Curl().easySetopt(handle, CURLOPT_SHARE, runtime.withCookieStore.get());
+    Curl().easySetopt(handle, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
   }
 }
 
 // What is fetched and how: the address as built, HTTP/1.1, redirects within http
 // and https, the time limits, TLS verified.
 void SetTransferRules(CURL* handle, CURLU* url, const HttpExchangeRequest& request) {
-  curl_easy_setopt(handle, CURLOPT_CURLU, url);
-  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-  curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  Curl().easySetopt(handle, CURLOPT_CURLU, url);
+  Curl().easySetopt(handle, CURLOPT_PATH_AS_IS, 1L);
+  Curl().easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easySetopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Curl().easySetopt(handle, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
+  Curl().easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easySetopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+  Curl().easySetopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Curl().easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
 
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.limits.connect.count()));
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.limits.lowSpeedBytesPerSecond));
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedWindow.count()));
+  Curl().easySetopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.limits.connect.count()));
+  Curl().easySetopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.limits.lowSpeedBytesPerSecond));
+  Curl().easySetopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedWindow.count()));
 
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!request.trustedCertificateFile.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, request.trustedCertificateFile.c_str());  // copied by curl
+    Curl().easySetopt(handle, CURLOPT_CAINFO, request.trustedCertificateFile.c_str());  // copied by curl
   }
 }
 
 void SetCallbacks(CURL* handle, TransferState& state) {
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &state);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyData);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  Curl().easySetopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+  Curl().easySetopt(handle, CURLOPT_HEADERDATA, &state);
+  Curl().easySetopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyData);
+  Curl().easySetopt(handle, CURLOPT_WRITEDATA, &state);
+  Curl().easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  Curl().easySetopt(handle, CURLOPT_XFERINFODATA, &state);
+  Curl().easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+  Curl().easySetopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
 // How the exchange ended, from curl's result code. curl reports both the
@@ -352,7 +357,7 @@ TransferOutcome OutcomeOf(CURLcode code, const TransferState& state) {
       return TransferOutcome::kRefused;
     case CURLE_OPERATION_TIMEDOUT: {
       curl_off_t connected = 0;
-      curl_easy_getinfo(state.handle, CURLINFO_CONNECT_TIME_T, &connected);
+      Curl().easyGetinfo(state.handle, CURLINFO_CONNECT_TIME_T, &connected);
       if (connected > 0) return TransferOutcome::kStalled;
       return state.throughProxy ? TransferOutcome::kProxyUnreachable : TransferOutcome::kTimedOut;
     }
@@ -379,10 +384,15 @@ std::string SupportedProxySchemes() { return "http, socks4, socks4a, socks5 and 
 
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
-  CurlRuntime& runtime = Runtime();
-  if (!runtime.initialized || request.sink == nullptr) {
+  if (const CurlLibrary& library = ProcessCurlLibrary(); !library.functions) {
+    result.outcome = TransferOutcome::kClientUnavailable;
+    result.failure = library.failure;
     return result;
   }
+  if (request.sink == nullptr) {
+    return result;
+  }
+  CurlRuntime& runtime = Runtime();
   const UrlHandle url = BuildAddress(request);
   if (!url) {
     return result;
@@ -397,7 +407,7 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
     return result;
   }
   result.opened = true;
-  curl_easy_reset(handle);
+  Curl().easyReset(handle);
 
   TransferState state;
   state.handle = handle;
@@ -408,23 +418,23 @@ HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   SetTransferRules(handle, url.get(), request);
   SetProxy(handle, proxy);
   if (!request.agent.empty()) {
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
+    Curl().easySetopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
   }
   const HeaderList headerLines = HeaderLinesFor(request.headerBlock);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines.get());
+  Curl().easySetopt(handle, CURLOPT_HTTPHEADER, headerLines.get());
   SetVerbAndBody(handle, request);
   SetCallbacks(handle, state);
 
-  const CURLcode code = request.stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(handle);
+  const CURLcode code = request.stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK : Curl().easyPerform(handle);
   state.stopped = state.stopped || request.stop.stop_requested();
   result.outcome = OutcomeOf(code, state);
 
   // Nothing of this call stays reachable from the pooled handle.
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
+  Curl().easySetopt(handle, CURLOPT_HTTPHEADER, nullptr);
+  Curl().easySetopt(handle, CURLOPT_CURLU, nullptr);
   // curl 7.88 does not free its list of cookie files on reset; emptying it here
   // does (the shared store itself is untouched).
-  curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
+  Curl().easySetopt(handle, CURLOPT_COOKIEFILE, nullptr);
   runtime.handles.GiveBack(handle);
 
   result.headerBlock = state.heads.LastCompleteHead();

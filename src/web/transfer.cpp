@@ -17,6 +17,7 @@ constexpr std::int64_t kMaxBodyReservation = std::int64_t{1} << 31;
 const char* TransferOutcomeName(TransferOutcome outcome) {
   switch (outcome) {
     case TransferOutcome::kNotOpened: return "not opened";
+    case TransferOutcome::kClientUnavailable: return "client unavailable";
     case TransferOutcome::kComplete: return "complete";
     case TransferOutcome::kRefused: return "refused";
     case TransferOutcome::kProxyUnreachable: return "proxy unreachable";
@@ -30,6 +31,8 @@ const char* TransferOutcomeName(TransferOutcome outcome) {
   }
   return "unknown";
 }
+
+bool MayEndOtherwise(TransferOutcome outcome) { return outcome != TransferOutcome::kClientUnavailable; }
 
 void BytesSink::BeginResponse(const ResponseStart& response) {
   body_.clear();

@@ -16,6 +16,7 @@ namespace zorvika {
 // How a transfer ended.
 enum class TransferOutcome {
   kNotOpened,         // no request could be formed (no host, bad port): nothing was sent
+  kClientUnavailable, // the platform's HTTP client library could not be loaded: nothing was sent
   kComplete,          // the final response arrived whole
   kRefused,           // no connection: refused, unreachable, or the host name is unknown
   kProxyUnreachable,  // no connection to the proxy: refused, unreachable, its name unknown, or too slow
@@ -30,6 +31,10 @@ enum class TransferOutcome {
 
 // A short English name of the outcome for log and test messages: "complete", "stalled", ...
 const char* TransferOutcomeName(TransferOutcome outcome);
+
+// Whether asking again may end otherwise: false only for kClientUnavailable,
+// which no later request mends. MayEndOtherwise(TransferOutcome::kRefused) is true.
+bool MayEndOtherwise(TransferOutcome outcome);
 
 // Limits that end a transfer which makes no headway. There is no limit on the
 // whole transfer: a large video over a fair line may take as long as it needs.

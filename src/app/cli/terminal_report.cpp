@@ -139,6 +139,10 @@ void TerminalReport::JobEnded(const JobCounts& counts) {
 
 void TerminalReport::ProxyUnreachable(const Text& proxy) { PrintLog(ProxyUnreachableMessage(proxy)); }
 
+void TerminalReport::HttpClientUnavailable(const std::string& reason) {
+  PrintLog(HttpClientUnavailableMessage(reason));
+}
+
 void TerminalReport::SiteAskedToWait(const Text& host, std::chrono::seconds wait) {
   if (!settings_.quiet) PrintLog(SiteAskedToWaitMessage(host, wait));
 }

@@ -49,6 +49,7 @@ class TerminalReport : public JobObserver {
   void JobEnded(const JobCounts& counts) override;
   // Printed with --quiet too: it says why the pages fail.
   void ProxyUnreachable(const Text& proxy) override;
+  void HttpClientUnavailable(const std::string& reason) override;
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override;
 
   // Removes the progress line, if one is shown (before the program prints more).

@@ -112,6 +112,11 @@ Text SiteAskedToWaitMessage(const Text& host, std::chrono::seconds wait) {
                  Text(std::to_string(wait.count())), Text("\xC3\xEB\r\n")});  // 秒
 }
 
+Text HttpClientUnavailableMessage(const std::string& reason) {
+  return Concat({Text("\xCD\xF8\xC2\xE7\xBF\xE2\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xBA"),  // 网络库不可用：
+                 Utf8ToGbkText(reason), Text("\r\n")});
+}
+
 Text LogLine(const Text& message) { return Concat({ClockStamp(), message}); }
 
 }  // namespace zorvika

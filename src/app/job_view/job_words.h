@@ -66,6 +66,12 @@ Text ProxyUnreachableMessage(const Text& proxy);
 // SiteAskedToWaitMessage(Text("127.0.0.1:8080"), 3s) == "站点 127.0.0.1:8080 要求等待3秒\r\n".
 Text SiteAskedToWaitMessage(const Text& host, std::chrono::seconds wait);
 
+// The HTTP client library could not be loaded: "网络库不可用：" and the reason
+// (UTF-8, shown in code page 936), with its CR LF.
+// HttpClientUnavailableMessage("libcurl.so.4 could not be loaded: x") ==
+// "网络库不可用：libcurl.so.4 could not be loaded: x\r\n".
+Text HttpClientUnavailableMessage(const std::string& reason);
+
 // A line of the log: the time stamp of now, then `message`.
 // LogLine(PageFinishedMessage(3)) == "09:05:03 第3页下载完\r\n" at 9:05:03.
 Text LogLine(const Text& message);

@@ -74,6 +74,7 @@ class MainWindowJobView final : public JobObserver {
   void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
   void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }
   void ProxyUnreachable(const Text& proxy) override { Log(ProxyUnreachableMessage(proxy)); }
+  void HttpClientUnavailable(const std::string& reason) override { Log(HttpClientUnavailableMessage(reason)); }
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
     Log(SiteAskedToWaitMessage(host, wait));
   }

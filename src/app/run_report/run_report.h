@@ -46,6 +46,7 @@ class RunReport final : public JobObserver {
   // Notices are for people; the report holds rows, pages and counts.
   void ListTroubled(const ListFileNotice&) override {}
   void ProxyUnreachable(const Text&) override {}
+  void HttpClientUnavailable(const std::string&) override {}
   void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
   // Writes the last line, with what was counted so far and `exitStatus`.

@@ -25,8 +25,9 @@ namespace zorvika {
 namespace {
 
 // The listing page's body, requested again within the job's bound until its
-// transfer completes with a 2xx status (a page without entries is a page too).
-// None when every request failed.
+// transfer completes with a 2xx status (a page without entries is a page too),
+// and not again once the HTTP client turned out missing. None when every
+// request failed.
 std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context, JobRequests& requests) {
   FetchRequest request;
   request.url = ListingAddress(context.siteHost, ToText(page));
@@ -34,7 +35,7 @@ std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context
   RetryWithPauses(context, [&] {
     FetchResponse response = requests.Fetch(request);
     if (Succeeded(response)) body = std::move(response.body);
-    return body.has_value();
+    return body.has_value() || !MayEndOtherwise(response.outcome);
   });
   return body;
 }

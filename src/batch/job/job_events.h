@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "core/text.h"
 
@@ -120,10 +121,10 @@ struct JobCounts {
 // PageStarted, then either PageUnreadable or RowListed for each row,
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
 // file is there already gets RowFinished alone), and PageFinished; then
-// JobEnded. ProxyUnreachable and SiteAskedToWait may come between any two of
-// them. ListTroubled with kUnwritable comes, once per list, right after the
-// RowFinished of the first row whose entry could not be added. When several
-// videos come down at once, the events of their rows
+// JobEnded. ProxyUnreachable, HttpClientUnavailable and SiteAskedToWait may
+// come between any two of them. ListTroubled with kUnwritable comes, once per
+// list, right after the RowFinished of the first row whose entry could not be
+// added. When several videos come down at once, the events of their rows
 // interleave. Once the job's stop token fired, no further event arrives (not
 // even JobEnded).
 class JobObserver {
@@ -167,6 +168,12 @@ class JobObserver {
   // next request: no transfer of the job sends it one until then. Said once
   // per wait, whichever transfer got the answer first.
   virtual void SiteAskedToWait(const Text& host, std::chrono::seconds wait) = 0;
+  // The platform's HTTP client library could not be loaded, so no request of
+  // the job can go out; `reason` says why and names the library, in UTF-8 as
+  // the system put it ("libcurl.so.4 could not be loaded: ..."). Said once a
+  // job, at the first request that found it so; that request and later ones
+  // fail as any failed request does, without being asked again.
+  virtual void HttpClientUnavailable(const std::string& reason) = 0;
 };
 
 }  // namespace zorvika

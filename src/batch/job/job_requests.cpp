@@ -62,6 +62,9 @@ FetchResponse JobRequests::Fetch(FetchRequest request) {
   if (response.outcome == TransferOutcome::kProxyUnreachable && !proxyReported_.exchange(true)) {
     events_.Send([&](JobObserver& observer) { observer.ProxyUnreachable(Text(proxyShown_)); });
   }
+  if (response.outcome == TransferOutcome::kClientUnavailable && !clientReported_.exchange(true)) {
+    events_.Send([&](JobObserver& observer) { observer.HttpClientUnavailable(response.failure); });
+  }
   NoteAskedWait(site, response);
   return response;
 }

@@ -1,7 +1,7 @@
 // The one way a job's requests, listings and videos, reach the network: through
 // the job's proxy, with their body bytes within the job's rate across all its
 // transfers, and never to a site while it asked the job to wait (a 429 or 503
-// answer with Retry-After). It reports the two notices of job_events.h.
+// answer with Retry-After). It reports the three notices of job_events.h.
 #pragma once
 
 #include <atomic>
@@ -37,7 +37,8 @@ class JobRequests {
   // proxy (for every scheme), its body through the job's rate limit. After it:
   // a 429 or 503 asking for a wait of at most kLongestAskedWait holds back
   // every request to that site for that long (SiteAskedToWait once per wait);
-  // the first request that could not reach the proxy reports ProxyUnreachable.
+  // the first request that could not reach the proxy reports ProxyUnreachable,
+  // the first that found the HTTP client library missing HttpClientUnavailable.
   FetchResponse Fetch(FetchRequest request);
 
   // The limits of the job's requests: the context's, with the low-speed limit
@@ -59,6 +60,7 @@ class JobRequests {
   std::unique_ptr<RateLimiter> limiter_;  // none without a rate limit
   std::string proxyShown_;                // the proxy without credentials
   std::atomic<bool> proxyReported_{false};
+  std::atomic<bool> clientReported_{false};
   std::mutex mutex_;
   std::map<std::string, std::chrono::steady_clock::time_point> waitUntil_;  // by host
 };

@@ -39,6 +39,9 @@ class ObserverList final : public JobObserver {
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
     Each([&](JobObserver& o) { o.SiteAskedToWait(host, wait); });
   }
+  void HttpClientUnavailable(const std::string& reason) override {
+    Each([&](JobObserver& o) { o.HttpClientUnavailable(reason); });
+  }
 
  private:
   template <typename Call>

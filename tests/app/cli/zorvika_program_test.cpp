@@ -754,20 +754,51 @@ TEST_F(ZorvikaSettingsTest, KilledRunLeavesOnlyWholeReportLines) {
 
 #ifndef _WIN32
 // What the dynamic loader opens, as LD_DEBUG=files reports it: zorvika-cli
-// loads libcurl and no toolkit (no Qt, no X11, no Wayland, no OpenGL), while
-// the window program does load Qt, which shows that the check sees one.
-TEST_F(ZorvikaProgramTest, CommandLineProgramLoadsNoToolkit) {
-  const auto loaded = [this](const std::string& program) {
-    const Finished run = RunToEnd(program, {"--version"}, logFolder, {.environment = {"LD_DEBUG=files"}});
+// loads no toolkit (no Qt, no X11, no Wayland, no OpenGL), and libcurl only
+// once a job makes its first request: --version loads neither, while the
+// window program does load Qt, which shows that the check sees one.
+TEST_F(ZorvikaProgramTest, CommandLineProgramLoadsNoToolkitAndLibcurlOnlyForAJob) {
+  const auto loaded = [this](const std::string& program, const std::vector<std::string>& arguments) {
+    const Finished run = RunToEnd(program, arguments, logFolder, {.environment = {"LD_DEBUG=files"}});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     return run.errors;
   };
-  const std::string commandLine = loaded(kProgram);
-  EXPECT_NE(commandLine.find("file=libcurl.so"), std::string::npos) << commandLine;
+  const std::string version = loaded(kProgram, {"--version"});
+  EXPECT_EQ(version.find("libcurl"), std::string::npos) << version;
   for (const char* toolkit : {"libQt", "libX11", "libxcb", "libwayland", "libGL", "libEGL", "libfontconfig"}) {
-    EXPECT_EQ(commandLine.find(toolkit), std::string::npos) << toolkit << " in\n" << commandLine;
+    EXPECT_EQ(version.find(toolkit), std::string::npos) << toolkit << " in\n" << version;
   }
-  EXPECT_NE(loaded(kWindowProgram).find("file=libQt6Widgets.so"), std::string::npos);
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  EXPECT_NE(loaded(kProgram, Arguments(site, "1")).find("file=libcurl.so.4"), std::string::npos);
+
+  const std::string window = loaded(kWindowProgram, {"--version"});
+  EXPECT_NE(window.find("file=libQt6Widgets.so"), std::string::npos);
+  EXPECT_EQ(window.find("libcurl"), std::string::npos) << window;
+}
+
+// Without libcurl (ZORVIKA_LIBCURL names a missing file, as if libcurl4 were
+// not installed) the job runs to its end all the same: it says once why no
+// request goes out, naming the library, each page fails at its first try (the
+// retry pauses would take 7.5 s a page) and the program exits 1.
+TEST_F(ZorvikaProgramTest, WithoutLibcurlEveryPageFailsOnceAndTheLogNamesTheLibrary) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}, {2, {Video("b", 200000)}}});
+  const std::string missing = "/nonexistent-zorvika/libcurl.so.4";
+  const auto started = std::chrono::steady_clock::now();
+  const Finished run =
+      RunToEnd(kProgram, Arguments(site, "1-2"), logFolder, {.environment = {"ZORVIKA_LIBCURL=" + missing}});
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  const std::string said = U8(u8"网络库不可用：") + missing + " could not be loaded: " + missing +
+                           ": cannot open shared object file: No such file or directory\n";
+  const std::size_t at = run.output.find(said);
+  EXPECT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << "said more than once:\n" << run.output;
+  EXPECT_NE(run.output.find(U8(u8"第1页读取失败")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(U8(u8"第2页读取失败")), std::string::npos) << run.output;
+  EXPECT_LT(took, std::chrono::seconds(7));
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{});
 }
 
 // A stop by signal in the middle of a slow video: the program ends within 2 s

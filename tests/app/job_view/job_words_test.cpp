@@ -54,6 +54,17 @@ TEST(JobWordsTest, TheProxyAndWaitNoticesNameTheProxyAndHowLong) {
             U8(u8"站点 media.test 要求等待600秒\r\n"));
 }
 
+// The reason comes in UTF-8 from the system; a character of it that code
+// page 936 has is kept.
+TEST(JobWordsTest, TheMissingHttpClientNoticeGivesTheReasonAsItCame) {
+  EXPECT_EQ(Utf8(HttpClientUnavailableMessage("libcurl.so.4 could not be loaded: libcurl.so.4: cannot open shared "
+                                              "object file: No such file or directory")),
+            U8(u8"网络库不可用：libcurl.so.4 could not be loaded: libcurl.so.4: cannot open shared object file: "
+               u8"No such file or directory\r\n"));
+  EXPECT_EQ(Utf8(HttpClientUnavailableMessage(U8(u8"/opt/库/libcurl.so.4 could not be loaded: x"))),
+            U8(u8"网络库不可用：/opt/库/libcurl.so.4 could not be loaded: x\r\n"));
+}
+
 TEST(JobWordsTest, ALogLineIsTheStampOfNowAndTheMessage) {
   const Text line = LogLine(Text("x\r\n"));
   ASSERT_EQ(line.length(), 12);

@@ -42,6 +42,7 @@ class DailyObserver : public JobObserver {
     ended = true;
   }
   void ProxyUnreachable(const Text&) override {}
+  void HttpClientUnavailable(const std::string&) override {}
   void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
  private:

@@ -71,6 +71,7 @@ class RecordingObserver : public JobObserver {
   }
   void PageFinished(std::int32_t page) override { Add("page " + std::to_string(page) + " finished"); }
   void ProxyUnreachable(const Text&) override { Add("proxy unreachable"); }
+  void HttpClientUnavailable(const std::string&) override { Add("http client unavailable"); }
   void SiteAskedToWait(const Text&, std::chrono::seconds) override { Add("site asked to wait"); }
   void JobEnded(const JobCounts& ended) override {
     counts = ended;

@@ -32,6 +32,7 @@ class NoticeObserver : public JobObserver {
   void PageFinished(std::int32_t) override {}
   void JobEnded(const JobCounts& ended) override { counts = ended; }
   void ProxyUnreachable(const Text& proxy) override { proxies.push_back(proxy.bytes()); }
+  void HttpClientUnavailable(const std::string&) override {}
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
     waits.push_back(Wait{host.bytes(), wait});
     ++waitsSeen_;

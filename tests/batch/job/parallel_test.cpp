@@ -43,6 +43,7 @@ class OverlapObserver : public JobObserver {
   }
   void JobEnded(const JobCounts& counts) override { saved = counts.savedRows; }
   void ProxyUnreachable(const Text&) override {}
+  void HttpClientUnavailable(const std::string&) override {}
   void SiteAskedToWait(const Text&, std::chrono::seconds) override {}
 
   // Where `event` stands among the events; events.size() when it is not there.
