@@ -635,7 +635,7 @@ TEST_F(ZorvikaSettingsTest, BadSettingsFileExitsTwoNamingItsLineBeforeAnyRequest
     arguments.insert(arguments.end(), {"--config", file});
     const Finished run = Run(arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.errors.rfind("zorvika: " + file + where, 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.rfind("zorvika-cli: " + file + where, 0), 0u) << run.errors;
     EXPECT_EQ(run.output, "");
   }
   EXPECT_TRUE(site.Requests().empty());
