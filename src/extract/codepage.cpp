@@ -131,7 +131,7 @@ struct Utf8Sequence {
   std::size_t next;
 };
 
-inline Utf8Sequence DecodeSequence(const unsigned char* utf8, std::size_t size, std::size_t i) {
+[[gnu::always_inline]] inline Utf8Sequence DecodeSequence(const unsigned char* utf8, std::size_t size, std::size_t i) {
   const unsigned char lead = utf8[i];
   // Number of continuation bytes and the allowed range of the first one
   // (narrowed after E0, ED, F0 and F4 to rule out overlong forms, encoded
