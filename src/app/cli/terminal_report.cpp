@@ -22,6 +22,10 @@ constexpr std::string_view kEraseLine("\r\x1b[K");
 // Titles in the progress line are cut to this many bytes of code page 936,
 // about as many terminal columns, so that the line does not wrap.
 constexpr int kProgressTitleBytes = 40;
+// The speed shown is that of the bytes received over about this long.
+constexpr std::chrono::seconds kSpeedWindow{3};
+// ... and no speed is shown before it is measured over this many seconds.
+constexpr double kShortestSpeedWindow = 0.5;
 
 // The text with every control character (0x00-0x1F, 0x7F) turned into "_": a
 // title from the site cannot move the cursor or start an escape sequence.
@@ -95,24 +99,23 @@ void TerminalReport::PageListed(std::int32_t page) {
   if (!settings_.quiet) PrintLog(PageListedMessage(page));
 }
 
-void TerminalReport::RowStarted(const RowId& row) {
-  running_.push_back(Transfer{.row = row, .start = std::chrono::steady_clock::now()});
-}
+void TerminalReport::RowStarted(const RowId& row) { running_.push_back(Transfer{.row = row}); }
 
 void TerminalReport::RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) {
   const auto transfer = std::find_if(running_.begin(), running_.end(), [&](const Transfer& t) { return t.row == row; });
   if (transfer == running_.end()) return;
-  // A new request of the same row starts again from 0: so does its speed.
-  if (received < transfer->received) {
-    *transfer = Transfer{.row = row, .startReceived = received, .start = std::chrono::steady_clock::now()};
-  }
+  // A new request of the same row counts again from 0 (or from where it
+  // resumes): only what comes after counts as received.
+  if (received >= transfer->received) bytesReceived_ += received - transfer->received;
   transfer->received = received;
+  samples_.push_back(Sample{.at = std::chrono::steady_clock::now(), .bytes = bytesReceived_});
   transfer->expected = expected;
   if (settings_.isTerminal && !settings_.quiet) DrawProgressLine();
 }
 
 void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
   std::erase_if(running_, [&](const Transfer& transfer) { return transfer.row == row; });
+  if (running_.empty()) samples_.clear();  // the next transfers' speed starts afresh
   const RowOutcome outcome = end.outcome;
   const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
   if (settings_.quiet && !failed) return;
@@ -163,17 +166,10 @@ void TerminalReport::DrawProgressLine() {
   const auto now = std::chrono::steady_clock::now();
   std::int64_t received = 0;
   std::int64_t expected = 0;
-  double speed = 0;
-  bool speedKnown = false;
   std::string rows;
   for (const Transfer& transfer : running_) {
     received += transfer.received;
     expected = expected < 0 || transfer.expected < 0 ? -1 : expected + transfer.expected;
-    const double seconds = std::chrono::duration<double>(now - transfer.start).count();
-    if (seconds >= 0.05) {
-      speed += static_cast<double>(transfer.received - transfer.startReceived) / seconds;
-      speedKnown = true;
-    }
     rows += (rows.empty() ? "" : ", ") + GbkToUtf8(RowShown(transfer.row).number);
   }
   // One row shows its title; several show their numbers and their sum.
@@ -181,9 +177,20 @@ void TerminalReport::DrawProgressLine() {
       running_.size() == 1
           ? rows + "  " + GbkToUtf8(LeftWholeCharacters(RowShown(running_.front().row).title, kProgressTitleBytes))
           : rows;
-  const std::string line = "  " + what + "  " + FormatProgress(received, expected, speedKnown ? speed : -1);
+  const std::string line = "  " + what + "  " + FormatProgress(received, expected, RecentSpeed(now));
   out_ << kEraseLine << Printable(line) << std::flush;
   progressShown_ = true;
+}
+
+double TerminalReport::RecentSpeed(std::chrono::steady_clock::time_point now) {
+  // The rate of the bytes themselves over the window, not a sum of each
+  // transfer's average since its start: a transfer that has just begun would
+  // count its first bytes over a moment and show more than the line gives.
+  while (samples_.size() > 1 && samples_[1].at <= now - kSpeedWindow) samples_.pop_front();
+  if (samples_.empty()) return -1;
+  const double seconds = std::chrono::duration<double>(now - samples_.front().at).count();
+  if (seconds < kShortestSpeedWindow) return -1;  // a piece or two would decide it
+  return static_cast<double>(bytesReceived_ - samples_.front().bytes) / seconds;
 }
 
 void TerminalReport::PrintLog(const Text& message) { PrintLine(GbkToUtf8(WithoutLineEnd(LogLine(message)))); }

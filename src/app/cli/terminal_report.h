@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -64,19 +65,25 @@ class TerminalReport : public JobObserver {
     Text number;
     Text title;
   };
-  // The transfer of a row being downloaded, and its speed.
+  // The transfer of a row being downloaded.
   struct Transfer {
     RowId row;
     std::int64_t received = 0;
     std::int64_t expected = -1;
-    std::int64_t startReceived = 0;
-    std::chrono::steady_clock::time_point start;
+  };
+  // The bytes the running transfers had received together, at one moment.
+  struct Sample {
+    std::chrono::steady_clock::time_point at;
+    std::int64_t bytes = 0;
   };
 
   // What the lines show of `row`; empty texts for a row never listed.
   Row RowShown(const RowId& row) const;
   // Redraws the progress line from the running transfers.
   void DrawProgressLine();
+  // Bytes a second that the running transfers received together over the
+  // last few seconds; negative while too little time has passed to tell.
+  double RecentSpeed(std::chrono::steady_clock::time_point now);
   // Prints a log line: the time stamp and `message`, without its line end.
   void PrintLog(const Text& message);
   // Prints one whole line (without its line end), removing a progress line first.
@@ -88,6 +95,10 @@ class TerminalReport : public JobObserver {
   // listing may come while its last rows still run).
   std::map<std::pair<std::int32_t, int>, Row> rows_;
   std::vector<Transfer> running_;  // in the order the rows started
+  // What the running transfers received together since they began running,
+  // and samples of it over the last few seconds (none while nothing runs).
+  std::int64_t bytesReceived_ = 0;
+  std::deque<Sample> samples_;
   bool progressShown_ = false;
   JobCounts counts_;
 };
