@@ -24,8 +24,10 @@ constexpr std::string_view kEraseLine("\r\x1b[K");
 constexpr int kProgressTitleBytes = 40;
 // The speed shown is that of the bytes received over about this long.
 constexpr std::chrono::seconds kSpeedWindow{3};
-// ... and no speed is shown before it is measured over this many seconds.
-constexpr double kShortestSpeedWindow = 0.5;
+// ... and no speed is shown before it is measured over this many seconds: a
+// rate limit lets a quarter of a second's bytes through at once after a pause,
+// which over a shorter window would read as much more than the limit.
+constexpr double kShortestSpeedWindow = 1.0;
 
 // The text with every control character (0x00-0x1F, 0x7F) turned into "_": a
 // title from the site cannot move the cursor or start an escape sequence.
@@ -189,7 +191,7 @@ double TerminalReport::RecentSpeed(std::chrono::steady_clock::time_point now) {
   while (samples_.size() > 1 && samples_[1].at <= now - kSpeedWindow) samples_.pop_front();
   if (samples_.empty()) return -1;
   const double seconds = std::chrono::duration<double>(now - samples_.front().at).count();
-  if (seconds < kShortestSpeedWindow) return -1;  // a piece or two would decide it
+  if (seconds < kShortestSpeedWindow) return -1;
   return static_cast<double>(bytesReceived_ - samples_.front().bytes) / seconds;
 }
 
