@@ -22,12 +22,13 @@ constexpr std::string_view kEraseLine("\r\x1b[K");
 // Titles in the progress line are cut to this many bytes of code page 936,
 // about as many terminal columns, so that the line does not wrap.
 constexpr int kProgressTitleBytes = 40;
-// The speed shown is that of the bytes received over about this long.
+// The speed shown is that of the bytes received over about this long...
 constexpr std::chrono::seconds kSpeedWindow{3};
-// ... and no speed is shown before it is measured over this many seconds: a
-// rate limit lets a quarter of a second's bytes through at once after a pause,
-// which over a shorter window would read as much more than the limit.
-constexpr double kShortestSpeedWindow = 1.0;
+// ... leaving out the first quarter second after transfers begin to run, when
+// a rate limit lets through at once what it saved up during the pause before
+// (up to a quarter second's bytes), and shown once it spans this many seconds.
+constexpr std::chrono::milliseconds kSpeedSettles{250};
+constexpr double kShortestSpeedWindow = 0.05;
 
 // The text with every control character (0x00-0x1F, 0x7F) turned into "_": a
 // title from the site cannot move the cursor or start an escape sequence.
@@ -110,14 +111,19 @@ void TerminalReport::RowProgress(const RowId& row, std::int64_t received, std::i
   // resumes): only what comes after counts as received.
   if (received >= transfer->received) bytesReceived_ += received - transfer->received;
   transfer->received = received;
-  samples_.push_back(Sample{.at = std::chrono::steady_clock::now(), .bytes = bytesReceived_});
+  const auto now = std::chrono::steady_clock::now();
+  if (!runningSince_) runningSince_ = now;
+  if (now - *runningSince_ >= kSpeedSettles) samples_.push_back(Sample{.at = now, .bytes = bytesReceived_});
   transfer->expected = expected;
   if (settings_.isTerminal && !settings_.quiet) DrawProgressLine();
 }
 
 void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
   std::erase_if(running_, [&](const Transfer& transfer) { return transfer.row == row; });
-  if (running_.empty()) samples_.clear();  // the next transfers' speed starts afresh
+  if (running_.empty()) {  // the next transfers' speed starts afresh
+    samples_.clear();
+    runningSince_.reset();
+  }
   const RowOutcome outcome = end.outcome;
   const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
   if (settings_.quiet && !failed) return;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -99,6 +100,7 @@ class TerminalReport : public JobObserver {
   // and samples of it over the last few seconds (none while nothing runs).
   std::int64_t bytesReceived_ = 0;
   std::deque<Sample> samples_;
+  std::optional<std::chrono::steady_clock::time_point> runningSince_;  // the first report since none ran
   bool progressShown_ = false;
   JobCounts counts_;
 };
