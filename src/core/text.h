@@ -22,6 +22,11 @@ class Text {
   // The same, taking over the storage of a built-up string instead of copying it.
   explicit Text(std::string&& bytes);
 
+  // Replaces the bytes with those of `bytes` before its first zero byte, keeping
+  // the storage already held where it is large enough (for a value refilled in a loop).
+  // Example: title.Assign(page.substr(start, length)).
+  void Assign(std::string_view bytes);
+
   // The bytes, without any terminating zero.
   const std::string& bytes() const { return bytes_; }
   std::string_view view() const { return bytes_; }

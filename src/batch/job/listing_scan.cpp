@@ -163,13 +163,18 @@ void ScanListing(const Text& pageText, const std::function<bool(const ListingEnt
   // The number of entries is the number of markers; each pass yields one,
   // whatever its searches find. A missing marker leaves the searches after it
   // to start again near the top of the page.
+  // One entry is refilled for every pass, so that its texts reuse their storage.
+  ListingEntry entry;
   std::size_t from = 0;
   for (int sequence = 1; entryMarker.HasAtLeast(static_cast<std::size_t>(sequence)); ++sequence) {
     const std::size_t marker = entryMarker.From(from);
     const ValueAt title = BetweenAt(page, titleStart, kTitleStart.size(), titleEnd, marker == kNotFound ? 0 : marker);
     from = StepAfter(title.offset);
     const ValueAt address = BetweenAt(page, addressStart, kAddressStart.size(), addressEnd, from);
-    if (!onEntry(ListingEntry{sequence, Text(title.value), Text(address.value)})) return;
+    entry.sequence = sequence;
+    entry.rawTitle.Assign(title.value);
+    entry.videoAddress.Assign(address.value);
+    if (!onEntry(entry)) return;
   }
 }
 

@@ -20,7 +20,8 @@ struct ListingEntry {
 
 // Calls `onEntry` for each entry in page order, as soon as it is found, until
 // it returns false. Exactly as many entries as the page has markers; numbered
-// from 1.
+// from 1. The entry passed is valid only during the call (it is refilled for
+// the next one): copy what is kept.
 void ScanListing(const Text& pageText, const std::function<bool(const ListingEntry&)>& onEntry);
 
 // The same entries collected into a vector.
