@@ -68,8 +68,11 @@ std::unique_ptr<UnitOfFormTable> BuildUnitOfForm() {
     const char single[1] = {static_cast<char>(byte)};
     if (auto unit = backend.UnitOfForm(std::string_view(single, 1))) (*unitOfForm)[byte] = *unit;
   }
+  // A two-byte form is a lead byte and a trail byte from 0x40 to 0xFE other
+  // than 0x7F; no other pair is a character of the code page.
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x01; trail < 0x100; ++trail) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       if (auto unit = backend.UnitOfForm(std::string_view(pair, 2))) (*unitOfForm)[lead << 8 | trail] = *unit;
     }
