@@ -148,7 +148,35 @@ wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\AppDefaults\test_real_input.exe\Explorer' /v Desktop /d Managed /f >/dev/null 2>&1
 
-ctest --preset windows "$@"
+# The failed tests of the last ctest run whose process printed nothing at all,
+# one name a line. Under Wine a program now and then fails to start (about once
+# in a few thousand starts here): such a test never reached its main(), whose
+# first act is a line of output.
+silent_failures() {
+  local temporary=build/windows/Testing/Temporary
+  [ -s "$temporary/LastTestsFailed.log" ] || return 0
+  awk 'NR == FNR { failed[substr($0, index($0, ":") + 1)] = 1; next }
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); reading = 0; next }
+    /^Output:$/ { getline; reading = 1; output = ""; next }
+    /^<end of output>$/ { if (reading && (name in failed) && output !~ /[^[:space:]]/) print name; reading = 0; next }
+    reading { output = output $0 "\n" }' "$temporary/LastTestsFailed.log" "$temporary/LastTest.log"
+}
+
+# ctest over the windows preset with these arguments. When every test that
+# failed failed without printing a line, those tests run once more, by name,
+# and decide; any other failure fails the stage as it is.
+run_windows_tests() {
+  ctest --preset windows "$@" && return 0
+  local silent failed
+  silent=$(silent_failures)
+  failed=$(grep -c . build/windows/Testing/Temporary/LastTestsFailed.log || true)
+  [ -n "$silent" ] && [ "$(grep -c . <<<"$silent")" = "$failed" ] || return 1
+  echo "windows: these tests failed without printing a line (Wine did not start them); running them once more:"
+  sed 's/^/  /' <<<"$silent"
+  ctest --preset windows "$@" -R "^($(sed 's/[][().*+?^$|\\{}]/\\&/g' <<<"$silent" | paste -sd'|'))\$"
+}
+
+run_windows_tests "$@"
 
 # zorvika-cli.exe as a script runs it through `cmd /c`: cmd waits for it, its
 # output comes before what follows, and cmd ends with its exit status (2: a
@@ -170,4 +198,4 @@ echo "windows: cmd /c waited for zorvika-cli.exe and ended with its status"
 # page is 1252, not 936: nothing may depend on it (a Chinese folder name cannot
 # even pass through that code page's argv). They carry the label any-code-page
 # where the tests/ CMakeLists.txt files declare them (zorvika_discover_tests).
-LANG=C.UTF-8 ctest --preset windows -L '^any-code-page$'
+LANG=C.UTF-8 run_windows_tests -L '^any-code-page$'
