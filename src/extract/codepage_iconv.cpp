@@ -111,7 +111,7 @@ bool Cp936Backend::available() const {
 }
 
 std::string Cp936Backend::FormOfUnit(char16_t unit) {
-  if (!available() || (unit >= 0xD800 && unit <= 0xDFFF)) return std::string();
+  if (!available() || IsSurrogate(unit)) return std::string();
   const char littleEndian[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
   std::string form;
   if (!ConvertWhole(handles_->toCp936, std::string_view(littleEndian, 2), form)) return PrivateUseFormOfUnit(unit);
