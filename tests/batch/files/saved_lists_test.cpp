@@ -26,7 +26,7 @@ std::string Body(std::string line) {
 
 TEST(SavedLinesTest, Crc32GivesTheKnownAnswer) { EXPECT_EQ(Crc32("123456789"), 0xCBF43926u); }
 
-// The line README.md shows.
+// The line the manual (docs/manual.md) shows.
 TEST(SavedLinesTest, AnIndexLineLooksAsDocumented) {
   EXPECT_EQ(IndexLine({"http://127.0.0.1:8080/v/10/2", "10", "d-02.mp4", 250000}),
             "http://127.0.0.1:8080/v/10/2\t10\td-02.mp4\t250000\t52c062cb\n");
