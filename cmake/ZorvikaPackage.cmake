@@ -102,6 +102,9 @@ foreach(program component IN ZIP_LISTS programs components)
   install(FILES ${made}/${program}.1.gz DESTINATION share/man/man1 COMPONENT ${component})
   install(FILES ${packaging}/copyright ${made}/changelog.gz DESTINATION share/doc/${program} COMPONENT ${component})
 endforeach()
+# The daily run as systemd user units, off until the user enables the timer.
+install(FILES ${packaging}/zorvika-daily.service ${packaging}/zorvika-daily.timer
+        DESTINATION lib/systemd/user COMPONENT cli)
 install(FILES ${packaging}/${ZORVIKA_APP_ID}.desktop DESTINATION share/applications COMPONENT window)
 install(FILES ${made}/${ZORVIKA_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT window)
 

@@ -74,8 +74,9 @@ LINUX_PACKAGE_PACKAGES=(help2man dpkg-dev file)
 
 # What the package stage of scripts/test checks the packages with
 # (scripts/lib/test_package.sh); debootstrap makes the minimal Debian 12 root
-# that zorvika-cli is installed into.
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream debootstrap)
+# that zorvika-cli is installed into; systemd's systemd-analyze and systemctl
+# verify and enable the daily run's user units.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream debootstrap systemd)
 
 # What the Windows cross-build and its tests under Wine need (scripts/lib/test_windows.sh).
 # xvfb: the X server the window tests run on; fonts-wine: Marlett, which draws

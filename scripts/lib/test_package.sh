@@ -15,7 +15,10 @@
 #  - as root: zorvika-cli is installed with apt into a fresh minimal Debian 12
 #    root (debootstrap --variant=minbase; made once and kept as
 #    build/debian12-minbase.tar), where no Qt, X11 or other toolkit package may
-#    come with it, and its zorvika-cli --pages 1-3 saves the 11 videos there.
+#    come with it, and the command of its daily systemd user unit, with the
+#    pages named by the settings file, saves the 11 videos there, then nothing
+#    new; the unit's timer is enabled there. The units pass systemd-analyze
+#    verify before that.
 #    Not as root (no chroot): said so, and skipped;
 #  - as root, before that: the program run as root from a system folder (a copy
 #    in /opt, removed again), where root could write: the videos must still go
@@ -86,6 +89,22 @@ fi
 root="$scratch/root"
 dpkg-deb -x "$cli_package" "$root"
 dpkg-deb -x "$package" "$root"
+
+# The daily run's systemd user units, checked against the unpacked program
+# (the manager would start the one in /usr/bin; verify wants it to exist).
+echo "package: systemd-analyze verify the daily run's user units"
+units="$scratch/units"
+mkdir -p "$units" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+for unit in zorvika-daily.service zorvika-daily.timer; do
+  sed "s|/usr/bin/zorvika-cli|$root/usr/bin/zorvika-cli|" "$root/usr/lib/systemd/user/$unit" >"$units/$unit"
+done
+XDG_RUNTIME_DIR="$scratch/runtime" systemd-analyze verify --man=no --user \
+  "$units/zorvika-daily.service" "$units/zorvika-daily.timer"
+if ! grep -qx 'Persistent=true' "$units/zorvika-daily.timer" || grep -q '^ExecStart=.*--pages' "$units/zorvika-daily.service"; then
+  echo "package: the daily timer is not persistent, or the service names pages the settings file should" >&2
+  exit 1
+fi
 
 echo "package: desktop-file-validate, appstreamcli validate"
 desktop-file-validate "$root"/usr/share/applications/*.desktop
@@ -213,12 +232,31 @@ if [ -n "$toolkit" ]; then
   echo "package: zorvika-cli brought toolkit packages into a minimal Debian 12: $toolkit" >&2
   exit 1
 fi
-status=0
-chroot "$fresh" env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 \
-  timeout 120 zorvika-cli --pages 1-3 --site "$site_host" --output /tmp/videos --quiet || status=$?
-count=$(find "$fresh/tmp/videos" -type f -name '*.mp4' 2>/dev/null | wc -l)
-if [ "$status" -ne 0 ] || [ "$count" -ne 11 ]; then
-  echo "package: zorvika-cli in the fresh root ended with status $status and saved $count videos, not 11" >&2
+# The daily run there as the packaged user unit runs it: its ExecStart line,
+# with the pages and the rest named by root's settings file; twice, the second
+# run fetching nothing new. Then the timer is enabled as a user enables it.
+command=$(sed -n 's/^ExecStart=//p' "$fresh/usr/lib/systemd/user/zorvika-daily.service")
+mkdir -p "$fresh/root/.config/zorvika"
+printf '%s\n' "# the daily run" "pages = 1-3" "site = $site_host" "output = /tmp/videos" \
+  "skip-existing = true" "break-on-existing = true" >"$fresh/root/.config/zorvika/zorvika.conf"
+for run in first second; do
+  status=0
+  # shellcheck disable=SC2086  # the unit's command line, split into words as systemd splits it
+  chroot "$fresh" env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 timeout 120 $command \
+    >"$scratch/daily.txt" 2>&1 || status=$?
+  count=$(find "$fresh/tmp/videos" -type f -name '*.mp4' 2>/dev/null | wc -l)
+  if [ "$status" -ne 0 ] || [ "$count" -ne 11 ]; then
+    cat "$scratch/daily.txt" >&2
+    echo "package: the daily run's $command ($run run) in the fresh root ended with status $status" \
+         "and left $count videos, not 11" >&2
+    exit 1
+  fi
+done
+echo "package: ok, zorvika-cli installed in a fresh Debian 12 root without a toolkit package; its daily" \
+     "unit's command ($command) saved the 11 videos of the pages its settings file names, then nothing new"
+systemctl --root="$fresh" --global enable zorvika-daily.timer
+if [ ! -L "$fresh/etc/systemd/user/timers.target.wants/zorvika-daily.timer" ]; then
+  echo "package: systemctl enable zorvika-daily.timer made no link in the fresh root" >&2
   exit 1
 fi
-echo "package: ok, zorvika-cli installed in a fresh Debian 12 root without a toolkit package and saved the 11 videos"
+echo "package: ok, zorvika-daily.timer enabled in the fresh root: $(ls "$fresh/etc/systemd/user/timers.target.wants")"

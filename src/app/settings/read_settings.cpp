@@ -165,6 +165,13 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   }
 
   const SettingValues& values = reader.values;
+  if (use == SettingsUse::kCommandLine && values.pages.empty()) {
+    read.errors = std::string(program.name) +
+                  ": --pages is required: give it, or name the pages in the settings file (pages = 1-)\n\n" +
+                  reader.app.help();
+    read.usageError = true;
+    return read;
+  }
   if (values.breakOnExisting && !values.skipExisting && values.downloadArchive.empty()) {
     const std::string rule = "--break-on-existing needs --skip-existing or --download-archive";
     if (breakFromFile) return FileFault({file, 0, rule}, program);

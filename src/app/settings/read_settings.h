@@ -40,9 +40,10 @@ struct SettingsRead {
 // `defaultFile`: none). A key of the file sets its option only when the
 // arguments did not; a relative folder or file in the file is taken from the
 // file's folder. A file named by --config that is missing, a file that cannot
-// be read, an unknown key, a key that is not a setting (pages, config) and a
-// bad value are usage errors naming the file and, where one line is at
-// fault, the line.
+// be read, an unknown key, a key that is not a setting (config) and a bad
+// value are usage errors naming the file and, where one line is at fault, the
+// line. For kCommandLine, pages named neither by the arguments nor by the file
+// (pages = 1-) are a usage error too; for kWindow the file's pages are unused.
 // With "parallel = 8" in the file: ReadSettings({"zorvika", "--pages", "1",
 // "--parallel", "2"}, kCommandLine, file).settings->parallel == 2.
 // `program` names the program in the usage, --version and a bad option's line.

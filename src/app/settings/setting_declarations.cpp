@@ -31,8 +31,9 @@ std::string HelpFooter() {
          std::string(kSettingsFileHelp) +
          "\n"
          "      the settings file: one line per long option, as KEY = VALUE\n"
-         "      (parallel = 4, skip-existing = true); the window's jobs read it too,\n"
-         "      and an option given on the command line wins over it\n"
+         "      (pages = 1-, parallel = 4, skip-existing = true); the window's jobs read\n"
+         "      it too (but take the pages from the window), and an option given on the\n"
+         "      command line wins over it\n"
          "\n"
          "Environment:\n"
          "  ZORVIKA_SITE_HOST   the listing site (HOST or HOST:PORT) when --site is not given";
@@ -120,14 +121,14 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
   app.name(program.name);
   values.parallel = use == SettingsUse::kWindow ? kWindowParallelTransfers : kDefaultParallelTransfers;
 
-  CLI::Option* pages =
-      app.add_option("--pages", values.pages,
-                     "The listing pages: N for one page, FIRST-LAST for a range, FIRST- for every page from FIRST "
-                     "until one lists no video")
-          ->type_name("FIRST-LAST")
-          ->configurable(false)
-          ->check(Check(PageRangeProblem, "page range"));
-  if (use == SettingsUse::kCommandLine) pages->required();
+  // Required on the command line, from the arguments or the settings file:
+  // ReadSettings says so when neither names the pages.
+  app.add_option("--pages", values.pages,
+                 "The listing pages: N for one page, FIRST-LAST for a range, FIRST- for every page from FIRST "
+                 "until one lists no video (required here or as pages in the settings file; the window "
+                 "takes its own page boxes)")
+      ->type_name("FIRST-LAST")
+      ->check(Check(PageRangeProblem, "page range"));
   app.add_option("--site", values.site, "The listing site, overriding ZORVIKA_SITE_HOST and the built-in host")
       ->type_name("HOST[:PORT]")
       ->check(Check(SiteHostProblem, "site host"));

@@ -32,10 +32,11 @@ struct SettingValues {
 inline constexpr const char* kPathOptions[] = {"--output", "--report", "--download-archive"};
 
 // Declares every option on `app`, bound to `values`, with --help and
-// --version. For kCommandLine --pages is required; for kWindow it is accepted
-// and unused, and parallel starts at 1. Every on/off option has a --no- form
-// (--skip-existing, --no-skip-existing). --pages and --config are not keys of
-// the settings file. `program` names the program in the usage and --version.
+// --version. For kWindow --pages is accepted and unused, and parallel starts
+// at 1. Every on/off option has a --no- form (--skip-existing,
+// --no-skip-existing). --config is not a key of the settings file; pages is
+// (a daily run names its pages there). `program` names the program in the
+// usage and --version.
 void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use,
                      const ProgramIdentity& program = kWindowProgram);
 

@@ -178,7 +178,6 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
       {"site = http://example.com/\n", 1, "is not a host"},
       {"limit-rate = 2 MB\n", 1, "is not a rate"},
       {"proxy = ftp://127.0.0.1:3128\n", 1, "are not supported"},
-      {"pages = 1-3\n", 1, "pages"},
       {"config = other.conf\n", 1, "config"},
       {"break-on-existing = true\n", 0, "--break-on-existing needs --skip-existing or --download-archive"},
   };
@@ -207,6 +206,44 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
       EXPECT_TRUE(read.errors.starts_with(where)) << read.errors;
     }
   }
+}
+
+// A daily run names its pages in the file; the command line still wins, and
+// the window takes its own page boxes.
+TEST_F(ReadSettingsTest, ThePagesComeFromTheArgumentsOrTheFile) {
+  WriteFile("# every page until one lists nothing\npages = 2-\nskip-existing = true\n");
+  SettingsRead read = Read({});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->pages.first, 2);
+  EXPECT_TRUE(read.settings->pages.openEnded);
+
+  read = Read({"--pages", "3-4"});
+  ASSERT_TRUE(read.settings.has_value()) << read.errors;
+  EXPECT_EQ(read.settings->pages.first, 3);
+  EXPECT_EQ(read.settings->pages.last, 4);
+  EXPECT_FALSE(read.settings->pages.openEnded);
+
+  EXPECT_TRUE(Read({}, SettingsUse::kWindow).settings.has_value());
+
+  WriteFile("parallel = 2\npages = 3-1\n");
+  read = Read({}, SettingsUse::kCommandLine, kCommandLineProgram);
+  ASSERT_TRUE(read.fileProblem.has_value()) << read.errors;
+  EXPECT_EQ(read.fileProblem->line, 2);
+  EXPECT_NE(read.errors.find("the first page comes after the last"), std::string::npos) << read.errors;
+}
+
+TEST_F(ReadSettingsTest, NoPagesFromEitherSideIsAUsageError) {
+  WriteFile("parallel = 2\n");
+  for (const ProgramIdentity& program : {kWindowProgram, kCommandLineProgram}) {
+    const SettingsRead read = Read({"--quiet"}, SettingsUse::kCommandLine, program);
+    EXPECT_FALSE(read.settings.has_value());
+    EXPECT_TRUE(read.usageError);
+    EXPECT_FALSE(read.fileProblem.has_value());
+    EXPECT_EQ(read.errors.rfind(std::string(program.name) + ": --pages is required", 0), 0u) << read.errors;
+    EXPECT_NE(read.errors.find("pages = 1-"), std::string::npos) << read.errors;
+  }
+  // The window's job has its page boxes.
+  EXPECT_TRUE(Read({}, SettingsUse::kWindow).settings.has_value());
 }
 
 TEST_F(ReadSettingsTest, AFileThatIsMissingOrCannotBeReadIsAUsageError) {
