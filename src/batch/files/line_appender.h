@@ -1,12 +1,15 @@
 // Appends whole lines to a list file that other processes may append to at the
 // same time: each line goes in one write under the file's lock, so lines never
 // interleave, and a last line that a killed writer left without its line end
-// is dealt with before the next line follows it. Platform backend:
+// is dealt with before the next line follows it; the whole file can be
+// rewritten under the same lock (a list compacted). Platform backend:
 // line_appender_posix.cpp, line_appender_win32.cpp.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace zorvika {
@@ -37,8 +40,25 @@ class LineAppender {
   // itself); false when it cannot be.
   bool Open();
 
+  // Replaces the file's text with rewrite(text) while holding the file's
+  // lock, so that no line is appended meanwhile. The new text goes into a
+  // temporary file beside it, flushed to the disk and renamed over the file,
+  // so that a kill at any moment leaves either the old file or the new one
+  // whole. A writer holding the old file open, in this process or another,
+  // sees under the lock that its name now names another file, and opens that
+  // before it appends. False when it could not be done: the file stays as it
+  // was (on Windows, another process holding the file open may prevent it).
+  // index.Rewrite(CompactIndexText);
+  bool Rewrite(const std::function<std::string(std::string_view)>& rewrite);
+
  private:
   static constexpr std::intptr_t kNoHandle = -1;
+
+  // Closes the handle (a later call opens the file by its name again).
+  void Close();
+  // True when the open handle is still the file that the name names (another
+  // writer's Rewrite has not replaced it).
+  bool HandleIsNamedFile() const;
 
   std::filesystem::path file_;
   TornLastLine torn_;

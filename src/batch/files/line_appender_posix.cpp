@@ -1,20 +1,29 @@
 // LineAppender on POSIX systems: the file is opened with O_APPEND, every line
 // is written with one write() while an exclusive flock is held, and the tail
 // is checked under that same lock, so that only a writer that died can have
-// left a last line without its line end.
+// left a last line without its line end. Under the lock the open file is
+// compared with the one the name names (device and inode), since a Rewrite
+// elsewhere may have renamed a new file over it.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "batch/files/line_appender.h"
+#include "batch/files/temporary_file.h"
 
 namespace zorvika {
 namespace {
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// How often a writer opens the file again when another writer replaced it
+// between its open and its lock: far more than runs ever share one folder.
+constexpr int kReopenTurns = 64;
 
 // Holds the exclusive lock of an open file for as long as it lives.
 class FileLock {
@@ -66,27 +75,9 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
-}  // namespace
 
-LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
-
-LineAppender::~LineAppender() {
-  if (handle_ != kNoHandle) ::close(Fd(handle_));
-}
-
-bool LineAppender::Open() {
-  if (handle_ != kNoHandle) return true;
-  const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  handle_ = fd;
-  return true;
-}
-
-bool LineAppender::Append(std::string_view line) {
-  if (!Open()) return false;
-  const int fd = Fd(handle_);
-  const FileLock lock(fd);
-  if (!lock.locked()) return false;
+// Appends `line` to the locked file `fd` as Append describes.
+bool AppendLocked(int fd, std::string_view line, TornLastLine torn) {
   const off_t size = ::lseek(fd, 0, SEEK_END);
   if (size < 0) return false;
   std::string bytes;
@@ -94,7 +85,7 @@ bool LineAppender::Append(std::string_view line) {
   char last = '\n';
   if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) return false;
   if (last != '\n') {
-    if (torn_ == TornLastLine::kEnd) {
+    if (torn == TornLastLine::kEnd) {
       bytes = "\n";
     } else {
       start = EndOfLastWholeLine(fd, size);
@@ -105,6 +96,90 @@ bool LineAppender::Append(std::string_view line) {
   if (WriteAll(fd, bytes.data(), bytes.size())) return true;
   // A short write (a full disk, say) leaves no part of the line behind.
   (void)!::ftruncate(fd, start);
+  return false;
+}
+
+// The whole text of `fd`, or none when it cannot be read.
+std::optional<std::string> ReadAll(int fd) {
+  std::string text;
+  char block[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+// Rewrite's work once `fd`, named `file`, is locked.
+bool RewriteLocked(int fd, const std::filesystem::path& file,
+                   const std::function<std::string(std::string_view)>& rewrite) {
+  const std::optional<std::string> text = ReadAll(fd);
+  if (!text) return false;
+  const std::string replacement = rewrite(*text);
+  TemporaryFile next(file.parent_path());
+  return next.IsOpen() &&
+         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
+         next.CommitAs(file);
+}
+
+}  // namespace
+
+LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
+
+LineAppender::~LineAppender() { Close(); }
+
+void LineAppender::Close() {
+  if (handle_ != kNoHandle) ::close(Fd(handle_));
+  handle_ = kNoHandle;
+}
+
+bool LineAppender::Open() {
+  if (handle_ != kNoHandle) return true;
+  const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  handle_ = fd;
+  return true;
+}
+
+bool LineAppender::HandleIsNamedFile() const {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(Fd(handle_), &opened) == 0 && ::stat(file_.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool LineAppender::Append(std::string_view line) {
+  // Another writer's Rewrite may replace the file between our open and our
+  // lock; each such replacement costs one more turn.
+  for (int turn = 0; turn < kReopenTurns; ++turn) {
+    if (!Open()) return false;
+    {
+      const FileLock lock(Fd(handle_));
+      if (!lock.locked()) return false;
+      if (HandleIsNamedFile()) return AppendLocked(Fd(handle_), line, torn_);
+    }
+    Close();
+  }
+  return false;
+}
+
+bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& rewrite) {
+  for (int turn = 0; turn < kReopenTurns; ++turn) {
+    if (!Open()) return false;
+    std::optional<bool> done;
+    {
+      const FileLock lock(Fd(handle_));
+      if (!lock.locked()) return false;
+      // Renamed while the old file's lock is held: a writer waiting for
+      // that lock finds the name moved on once it has it.
+      if (HandleIsNamedFile()) done = RewriteLocked(Fd(handle_), file_, rewrite);
+    }
+    Close();
+    if (done) return *done;
+  }
   return false;
 }
 

@@ -2,17 +2,25 @@
 // deletion, and every line is written with one WriteFile at the end of the file
 // while an exclusive LockFileEx is held. The lock covers one byte far beyond
 // any real end of file, so that it keeps other writers out without refusing
-// the readers that load the list meanwhile.
+// the readers that load the list meanwhile. Under the lock the open file is
+// compared with the one the name names (volume and file number), since a
+// Rewrite elsewhere may have renamed a new file over it.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "batch/files/line_appender.h"
+#include "batch/files/temporary_file.h"
 
 namespace zorvika {
 namespace {
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// How often a writer opens the file again when another writer replaced it
+// between its open and its lock: far more than runs ever share one folder.
+constexpr int kReopenTurns = 64;
 
 // The locked byte: offset 2^62.
 constexpr DWORD kLockOffsetHigh = 0x40000000;
@@ -78,29 +86,8 @@ bool CutAt(HANDLE file, std::uint64_t size) {
   return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(file) != 0;
 }
 
-}  // namespace
-
-LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
-
-LineAppender::~LineAppender() {
-  if (handle_ != kNoHandle) CloseHandle(Handle(handle_));
-}
-
-bool LineAppender::Open() {
-  if (handle_ != kNoHandle) return true;
-  const HANDLE file = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  handle_ = reinterpret_cast<std::intptr_t>(file);
-  return true;
-}
-
-bool LineAppender::Append(std::string_view line) {
-  if (!Open()) return false;
-  const HANDLE file = Handle(handle_);
-  const FileLock lock(file);
-  if (!lock.locked()) return false;
+// Appends `line` to the locked `file` as Append describes.
+bool AppendLocked(HANDLE file, std::string_view line, TornLastLine torn) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(file, &size) == 0) return false;
   std::uint64_t start = static_cast<std::uint64_t>(size.QuadPart);
@@ -108,7 +95,7 @@ bool LineAppender::Append(std::string_view line) {
   char last = '\n';
   if (start > 0 && !ReadAt(file, start - 1, &last, 1)) return false;
   if (last != '\n') {
-    if (torn_ == TornLastLine::kEnd) {
+    if (torn == TornLastLine::kEnd) {
       bytes = "\n";
     } else if (!EndOfLastWholeLine(file, start, start) || !CutAt(file, start)) {
       return false;
@@ -123,6 +110,113 @@ bool LineAppender::Append(std::string_view line) {
   }
   // A short write (a full disk, say) leaves no part of the line behind.
   CutAt(file, start);
+  return false;
+}
+
+// The whole text of `file`, or none when it cannot be read.
+std::optional<std::string> ReadAll(HANDLE file) {
+  std::string text;
+  char block[1 << 16];
+  for (std::uint64_t offset = 0;;) {
+    OVERLAPPED position = At(offset);
+    DWORD got = 0;
+    if (ReadFile(file, block, sizeof block, &got, &position) == 0) {
+      if (GetLastError() == ERROR_HANDLE_EOF) return text;
+      return std::nullopt;
+    }
+    if (got == 0) return text;
+    text.append(block, got);
+    offset += got;
+  }
+}
+
+// Rewrite's work once `file`, named `name`, is locked.
+bool RewriteLocked(HANDLE file, const std::filesystem::path& name,
+                   const std::function<std::string(std::string_view)>& rewrite) {
+  const std::optional<std::string> text = ReadAll(file);
+  if (!text) return false;
+  const std::string replacement = rewrite(*text);
+  TemporaryFile next(name.parent_path());
+  return next.IsOpen() &&
+         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
+         next.CommitAs(name);
+}
+
+// The volume and file number of an open file, which tell two files apart.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD high = 0;
+  DWORD low = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(file, &information) == 0) return std::nullopt;
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+}  // namespace
+
+LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
+
+LineAppender::~LineAppender() { Close(); }
+
+void LineAppender::Close() {
+  if (handle_ != kNoHandle) CloseHandle(Handle(handle_));
+  handle_ = kNoHandle;
+}
+
+bool LineAppender::Open() {
+  if (handle_ != kNoHandle) return true;
+  const HANDLE file = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  return true;
+}
+
+bool LineAppender::HandleIsNamedFile() const {
+  // Opened for no access at all, so that it neither needs nor refuses any share mode.
+  const HANDLE named = CreateFileW(file_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const std::optional<FileIdentity> namedIdentity = IdentityOf(named);
+  CloseHandle(named);
+  const std::optional<FileIdentity> openIdentity = IdentityOf(Handle(handle_));
+  return namedIdentity && openIdentity && *namedIdentity == *openIdentity;
+}
+
+bool LineAppender::Append(std::string_view line) {
+  // Another writer's Rewrite may replace the file between our open and our
+  // lock; each such replacement costs one more turn.
+  for (int turn = 0; turn < kReopenTurns; ++turn) {
+    if (!Open()) return false;
+    {
+      const FileLock lock(Handle(handle_));
+      if (!lock.locked()) return false;
+      if (HandleIsNamedFile()) return AppendLocked(Handle(handle_), line, torn_);
+    }
+    Close();
+  }
+  return false;
+}
+
+bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& rewrite) {
+  for (int turn = 0; turn < kReopenTurns; ++turn) {
+    if (!Open()) return false;
+    std::optional<bool> done;
+    {
+      const FileLock lock(Handle(handle_));
+      if (!lock.locked()) return false;
+      // Renamed while the old file's lock is held: a writer waiting for
+      // that lock finds the name moved on once it has it.
+      if (HandleIsNamedFile()) done = RewriteLocked(Handle(handle_), file_, rewrite);
+    }
+    Close();
+    if (done) return *done;
+  }
   return false;
 }
 

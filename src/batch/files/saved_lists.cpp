@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "batch/files/video_file_name.h"
 
@@ -61,9 +62,39 @@ SavedIndex IndexFromText(std::string_view text) {
       return;
     }
     std::string address = entry->address;
-    index.entries.insert_or_assign(std::move(address), std::move(*entry));
+    if (!index.entries.insert_or_assign(std::move(address), std::move(*entry)).second) ++index.supersededLines;
   });
   return index;
+}
+
+std::string CompactIndexText(std::string_view text) {
+  // Each entry line with its address, then the lines that are their address's last.
+  struct EntryLine {
+    std::string_view line;  // with its line end
+    std::string address;
+  };
+  std::vector<EntryLine> lines;
+  std::unordered_map<std::string, std::size_t> lastLineOf;
+  std::size_t start = 0;
+  ForEachLine(text, [&](std::string_view line, bool ended) {
+    const std::size_t lineStart = start;
+    start += line.size() + 1;
+    if (!ended) return;
+    std::optional<SavedEntry> entry = ReadIndexLine(line);
+    if (!entry) return;
+    lastLineOf[entry->address] = lines.size();
+    lines.push_back({text.substr(lineStart, line.size() + 1), std::move(entry->address)});
+  });
+  std::string compact;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lastLineOf[lines[k].address] == k) compact.append(lines[k].line);
+  }
+  return compact;
+}
+
+bool IndexWantsCompaction(const SavedIndex& index) {
+  return index.supersededLines >= kIndexCompactionFloor &&
+         static_cast<std::size_t>(index.supersededLines) > index.entries.size();
 }
 
 SavedIndex LoadSavedIndex(const std::filesystem::path& file) {

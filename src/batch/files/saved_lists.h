@@ -29,6 +29,8 @@ struct ListRead {
 // The saved index: each address's latest entry.
 struct SavedIndex {
   std::unordered_map<std::string, SavedEntry> entries;
+  // Entry lines that a later line of the same address replaced.
+  int supersededLines = 0;
   ListRead read;
 };
 
@@ -39,6 +41,21 @@ SavedIndex IndexFromText(std::string_view text);
 
 // The saved index in `file`.
 SavedIndex LoadSavedIndex(const std::filesystem::path& file);
+
+// The index with only its live lines: for each address the line of its
+// latest entry, in the order those lines stand in `text`. Lines that are not
+// entries, and a last line without its line end, are left out.
+// CompactIndexText(IndexLine(a1) + "junk\n" + IndexLine(b) + IndexLine(a2))
+//   == IndexLine(b) + IndexLine(a2), where a1 and a2 share their address.
+std::string CompactIndexText(std::string_view text);
+
+// An index with fewer superseded lines than this is never rewritten: reading a
+// few thousand spare lines at a job's start costs less than rewriting the file.
+inline constexpr int kIndexCompactionFloor = 2000;
+
+// True when rewriting the index with its live lines only pays: it holds more
+// superseded lines than live ones, and at least kIndexCompactionFloor of them.
+bool IndexWantsCompaction(const SavedIndex& index);
 
 // The download archive: its addresses.
 struct DownloadArchive {

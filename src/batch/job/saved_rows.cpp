@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "batch/files/temporary_file.h"
 #include "batch/files/video_file_name.h"
 #include "extract/codepage.h"
 
@@ -38,6 +39,7 @@ SavedRows::SavedRows(const BatchContext& context)
       indexFile_(SavedIndexFile(context.programDirectory), TornLastLine::kDrop),
       archiveFile_(context.downloadArchive, TornLastLine::kEnd) {
   const std::filesystem::path indexFile = SavedIndexFile(context.programDirectory);
+  if (IndexWantsCompaction(indexAtStart_)) CompactIndex();
   for (const auto& [address, entry] : indexAtStart_.entries) {
     indexedFiles_.insert(FileKey(entry.pageFolder, entry.fileName));
   }
@@ -60,6 +62,15 @@ SavedRows::SavedRows(const BatchContext& context)
         {SavedList::kArchive, ListTrouble::kLinesSkipped, context.downloadArchive, archive.read.skippedLines});
   }
   archiveAtStart_ = std::move(archive.addresses);
+}
+
+void SavedRows::CompactIndex() {
+  // A rewrite killed earlier left its temporary file beside the index.
+  RemoveStaleTemporaryFiles(DownloadFolder(programDirectory_));
+  // What the index holds meanwhile, another run's lines too, is read again
+  // under its lock; should the rewrite fail the index stays as it is, whole,
+  // and the next run tries again.
+  indexFile_.Rewrite(CompactIndexText);
 }
 
 std::optional<RowEnd> SavedRows::PresentFile(const SavedEntry& entry) const {

@@ -60,6 +60,9 @@ class SavedRows {
  private:
   // The entry of `key` whose file is still there with its size, looked up in
   // the index of the job's start first; `before` tells which one it came from.
+  // Rewrites the index file with its live lines only (it has grown mostly
+  // superseded ones); the snapshot of the job's start stays as it was read.
+  void CompactIndex();
   std::optional<RowEnd> IndexedFile(const std::string& key, bool& before) const;
   std::optional<RowEnd> PresentFile(const SavedEntry& entry) const;
   void RecordLocked(const std::string& key, const std::filesystem::path& file, std::uint64_t bytes);

@@ -3,6 +3,8 @@
 // writers at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "batch/files/line_appender.h"
 #include "batch/files/saved_lines.h"
@@ -99,6 +107,41 @@ TEST(SavedListsTest, TheIndexKeepsEachAddressesLatestEntryAndCountsWhatItPassesO
   EXPECT_FALSE(index.read.unreadable);
 }
 
+TEST(SavedListsTest, CompactingKeepsEachAddressesLatestLineInItsPlace) {
+  const SavedEntry first{"http://a/v/1", "10", "a.mp4", 200000};
+  const SavedEntry again{"http://a/v/1", "11", "a.mp4", 200000};
+  const SavedEntry other{"http://a/v/2", "10", "b.mp4", 300000};
+  const std::string text = IndexLine(first) + "junk\n" + IndexLine(other) + "\n" + IndexLine(again) +
+                           IndexLine(other).substr(0, 20);  // torn: no line end
+  EXPECT_EQ(IndexFromText(text).supersededLines, 1);
+  const std::string compact = CompactIndexText(text);
+  EXPECT_EQ(compact, IndexLine(other) + IndexLine(again));
+  EXPECT_EQ(IndexFromText(compact).entries, IndexFromText(text).entries);
+  EXPECT_EQ(CompactIndexText(compact), compact);
+  EXPECT_EQ(CompactIndexText(""), "");
+}
+
+TEST(SavedListsTest, AnIndexIsCompactedOnceMostOfItIsSuperseded) {
+  const struct {
+    int superseded;
+    int live;
+    bool wanted;
+  } cases[] = {
+      {0, 0, false},
+      {kIndexCompactionFloor - 1, 10, false},  // too few lines to bother
+      {kIndexCompactionFloor, 10, true},
+      {kIndexCompactionFloor, kIndexCompactionFloor, false},  // half of it is live
+      {kIndexCompactionFloor + 1, kIndexCompactionFloor, true},
+  };
+  for (const auto& [superseded, live, wanted] : cases) {
+    SCOPED_TRACE(std::to_string(superseded) + " superseded, " + std::to_string(live) + " live");
+    SavedIndex index;
+    index.supersededLines = superseded;
+    for (int i = 0; i < live; ++i) index.entries["http://a/v/" + std::to_string(i)] = {};
+    EXPECT_EQ(IndexWantsCompaction(index), wanted);
+  }
+}
+
 TEST(SavedListsTest, TheArchiveTakesAddressesAsPeopleWriteThem) {
   const DownloadArchive archive = ArchiveFromText("http://a/v/1\r\n\n  http://a/v/2\t\nyoutube abc\n \nhttp://a/v/3");
   EXPECT_EQ(archive.addresses, (std::unordered_set<std::string>{"http://a/v/1", "http://a/v/2", "http://a/v/3"}));
@@ -183,6 +226,78 @@ TEST_F(LineFileTest, ManyWritersAtOnceKeepEveryLineWhole) {
   EXPECT_EQ(index.entries.size(), static_cast<std::size_t>(kWriters * kLines));
   EXPECT_EQ(index.read.skippedLines, 0);
 }
+
+// Writers append while another writer rewrites the file again and again with
+// its live lines: each writer notices the new file under the lock and appends
+// there, so no line is lost to a file that no name leads to any more.
+TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
+  constexpr int kWriters = 3;
+  constexpr int kLines = 200;
+  std::atomic<bool> writing{true};
+  int rewrites = 0;
+  std::thread rewriter([&] {
+    LineAppender appender(file, TornLastLine::kDrop);
+    while (writing) {
+      if (appender.Rewrite(CompactIndexText)) ++rewrites;
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      LineAppender appender(file, TornLastLine::kDrop);
+      for (int i = 0; i < kLines; ++i) {
+        const std::string address = "http://a/v/" + std::to_string(w) + "/" + std::to_string(i);
+        // The same address twice: the first line is superseded, the second stays.
+        ASSERT_TRUE(appender.Append(IndexLine({address, "1", "old.mp4", 100})));
+        ASSERT_TRUE(appender.Append(IndexLine({address, "2", "v.mp4", 200000})));
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  writing = false;
+  rewriter.join();
+  EXPECT_GT(rewrites, 0);
+  LineAppender(file, TornLastLine::kDrop).Rewrite(CompactIndexText);
+  const SavedIndex index = LoadSavedIndex(file);
+  EXPECT_EQ(index.entries.size(), static_cast<std::size_t>(kWriters * kLines));
+  EXPECT_EQ(index.supersededLines, 0);
+  EXPECT_EQ(index.read.skippedLines, 0);
+  for (const auto& [address, entry] : index.entries) EXPECT_EQ(entry.fileName, "v.mp4") << address;
+}
+
+#ifndef _WIN32
+// A run killed at any moment of a rewrite leaves the index whole: either the
+// old text or the compacted one, never a mix, and nothing else in its place.
+TEST_F(LineFileTest, ARewriteKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+  std::string old;
+  for (int i = 0; i < 6000; ++i) {
+    old += IndexLine({"http://a/v/" + std::to_string(i % 1000), "1", "v" + std::to_string(i) + ".mp4", 200000});
+  }
+  const std::string compact = CompactIndexText(old);
+  int oldSeen = 0;
+  int newSeen = 0;
+  // The kill comes a little later each time, until it has fallen both before
+  // and after the rename (however slow the machine) and 20 times at least.
+  for (int attempt = 0; attempt < 400 && (attempt < 20 || oldSeen == 0 || newSeen == 0); ++attempt) {
+    Write(old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LineAppender(file, TornLastLine::kDrop).Rewrite(CompactIndexText);
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt * 500));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = Read();
+    ASSERT_TRUE(now == old || now == compact) << "attempt " << attempt << ": " << now.size() << " bytes";
+    (now == old ? oldSeen : newSeen)++;
+  }
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(newSeen, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace zorvika

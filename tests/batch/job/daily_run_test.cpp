@@ -3,6 +3,8 @@
 // the job, open page ranges, and lists that are damaged or cannot be written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +134,38 @@ TEST_F(DailyRunTest, AFileSavedBeforeTheIndexExistedIsFoundAndEntersTheIndex) {
   const SavedIndex index = LoadSavedIndex(IndexPath());
   ASSERT_EQ(index.entries.size(), 2u);
   EXPECT_EQ(index.entries.at(site.VideoAddress(1, 1)), (SavedEntry{site.VideoAddress(1, 1), "1", "b.mp4", 210000}));
+}
+
+// An index grown mostly of superseded lines (many runs that saved the same
+// videos again) is rewritten at a job's start with its live lines only; it
+// says the same, so the job still finds both videos saved.
+TEST_F(DailyRunTest, AJobStartCompactsAnIndexOfMostlySupersededLines) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 210000)}}});
+  RunJob(site, "1", "1");
+  const SavedIndex saved = LoadSavedIndex(IndexPath());
+  ASSERT_EQ(saved.entries.size(), 2u);
+  std::string superseded;
+  for (int i = 0; i < kIndexCompactionFloor + 1; ++i) {
+    superseded += IndexLine(saved.entries.at(site.VideoAddress(1, i % 2)));
+  }
+  const std::uintmax_t compactSize = std::filesystem::file_size(IndexPath());
+  {
+    // Written in front of the live lines, as earlier runs would have.
+    const SavedIndex live = LoadSavedIndex(IndexPath());
+    std::ofstream out(IndexPath(), std::ios::binary | std::ios::trunc);
+    out << superseded << IndexLine(live.entries.at(site.VideoAddress(1, 0)))
+        << IndexLine(live.entries.at(site.VideoAddress(1, 1)));
+  }
+  ASSERT_TRUE(IndexWantsCompaction(LoadSavedIndex(IndexPath())));
+
+  BatchContext context = Context(site);
+  context.skipExisting = true;
+  const DailyObserver again = Run(context, {1, 1});
+  EXPECT_EQ(again.counts.alreadySavedRows, 2);
+  const SavedIndex after = LoadSavedIndex(IndexPath());
+  EXPECT_EQ(after.entries, saved.entries);
+  EXPECT_EQ(after.supersededLines, 0);
+  EXPECT_EQ(std::filesystem::file_size(IndexPath()), compactSize);
 }
 
 // The archive: a video in it is never asked for again, though its file was
