@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "app/cli/interrupt_stop.h"
 #include "app/cli/program_arguments.h"
 #include "app/cli/terminal_report.h"
+#include "app/run_report/report_reader.h"
 #include "app/run_report/run_report.h"
 #include "app/settings/job_settings.h"
 #include "app/settings/read_settings.h"
@@ -63,6 +66,15 @@ std::string SummaryLine(const JobCounts& counts) {
   return line;
 }
 
+std::string RetryLine(const RetryPlan& plan, const std::filesystem::path& report) {
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "Trying again what " + Utf8OfPath(report) + " did not save: " +
+         count(plan.rows.size(), "video", "videos") + " and " +
+         count(plan.pages.size(), "listing page", "listing pages") + ".";
+}
+
 int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   PrepareConsole();
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
@@ -73,6 +85,25 @@ int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   std::cerr << parsed.errors << std::flush;
   if (!parsed.options) return parsed.exitCode;
   const CommandLineOptions& options = *parsed.options;
+
+  // The report to retry is read first: the new report may be the same file.
+  std::optional<RetryPlan> retry;
+  if (!options.retryFailed.empty()) {
+    const std::string where = std::string(program.name) + ": " + Utf8OfPath(options.retryFailed);
+    std::ifstream in(options.retryFailed, std::ios::binary);
+    if (!in) {
+      std::cerr << where << ": cannot be read: " << std::strerror(errno) << '\n' << std::flush;
+      return kExitUsage;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReportRead read = ReadReport(text);
+    if (!read.plan) {
+      std::cerr << where << (read.line > 0 ? ":" + std::to_string(read.line) : "") << ": " << read.what << '\n'
+                << std::flush;
+      return kExitUsage;
+    }
+    retry = std::move(read.plan);
+  }
 
   // The report's file is opened before anything is fetched: one that cannot be
   // written is a usage error.
@@ -112,7 +143,12 @@ int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   settings.quiet = options.quiet;
   TerminalReport terminal(human, settings);
   ObserverList observers({&terminal, report.get()});
-  RunJob(context, [&options] { return options.pages; }, observers);
+  if (retry) {
+    human << RetryLine(*retry, options.retryFailed) << '\n' << std::flush;
+    RunRetryJob(context, *retry, observers);
+  } else {
+    RunJob(context, [&options] { return options.pages; }, observers);
+  }
 
   terminal.ClearProgressLine();
   const bool stopped = interrupts.Interrupted();

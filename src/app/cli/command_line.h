@@ -53,6 +53,10 @@ bool WantsCommandLine(int argc, char** argv);
 // "Done: 2 videos saved, 1 already there. Stopped after page 10, which holds a video saved before."
 std::string SummaryLine(const JobCounts& counts);
 
+// The line that says what a --retry-failed run tries again:
+// "Trying again what run.jsonl did not save: 3 videos and 1 listing page."
+std::string RetryLine(const RetryPlan& plan, const std::filesystem::path& report);
+
 // The whole command line: reads the options, runs the job on this thread with
 // Ctrl-C, SIGTERM and SIGHUP turned into its stop, writes the run report when
 // one is asked for, prints the summary and returns the exit status

@@ -149,6 +149,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   if (reader.values.config.empty() && (file.empty() || !std::filesystem::exists(file, error))) file.clear();
   std::map<std::string, bool> fromFile;
   for (const char* option : kPathOptions) fromFile[option] = reader.app.get_option(option)->count() == 0;
+  const bool pagesGiven = reader.app.get_option("--pages")->count() > 0;
   const bool breakFromFile = !file.empty() && reader.app.get_option("--break-on-existing")->count() == 0;
   if (!file.empty()) {
     file = std::filesystem::absolute(file, error);
@@ -165,7 +166,14 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   }
 
   const SettingValues& values = reader.values;
-  if (use == SettingsUse::kCommandLine && values.pages.empty()) {
+  if (!values.retryFailed.empty() && pagesGiven) {
+    read.errors = std::string(program.name) +
+                  ": --retry-failed takes its videos and pages from the report: give no --pages\n\n" +
+                  reader.app.help();
+    read.usageError = true;
+    return read;
+  }
+  if (use == SettingsUse::kCommandLine && values.pages.empty() && values.retryFailed.empty()) {
     read.errors = std::string(program.name) +
                   ": --pages is required: give it, or name the pages in the settings file (pages = 1-)\n\n" +
                   reader.app.help();
@@ -181,7 +189,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   }
   const std::filesystem::path folder = file.parent_path();
   Settings settings;
-  if (!values.pages.empty()) settings.pages = PageRangeOf(values.pages);
+  if (!values.pages.empty() && values.retryFailed.empty()) settings.pages = PageRangeOf(values.pages);
   settings.siteHost = Utf8ToGbkText(values.site);
   settings.outputDirectory = PathSetting(values.output, fromFile["--output"], folder);
   settings.quiet = values.quiet;
@@ -193,6 +201,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.limitRateBytesPerSecond = values.limitRate.empty() ? 0 : ParseByteRate(values.limitRate).value_or(0);
   settings.reportToStandardOutput = values.report == "-";
   if (!settings.reportToStandardOutput) settings.report = PathSetting(values.report, fromFile["--report"], folder);
+  settings.retryFailed = PathSetting(values.retryFailed, false, folder);
   settings.settingsFile = file;
   read.settings = settings;
   return read;

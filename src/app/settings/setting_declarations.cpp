@@ -167,6 +167,11 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
                  "Write a JSON line for each video and unreadable page, and one with the counts at the end, "
                  "into FILE (- for standard output; the other lines then go to standard error)")
       ->type_name("FILE");
+  app.add_option("--retry-failed", values.retryFailed,
+                 "Fetch again only what the run report REPORT (written by --report) did not save: its videos "
+                 "that failed and its listing pages that could not be read, instead of --pages")
+      ->type_name("REPORT")
+      ->configurable(false);
   app.add_option("--config", values.config,
                  std::string("Read the settings from FILE (default: ") + kSettingsFileHelp + ")")
       ->type_name("FILE")

@@ -24,6 +24,7 @@ struct SettingValues {
   std::string proxy;
   std::string limitRate;
   std::string report;
+  std::string retryFailed;
   std::string config;
 };
 
@@ -34,8 +35,9 @@ inline constexpr const char* kPathOptions[] = {"--output", "--report", "--downlo
 // Declares every option on `app`, bound to `values`, with --help and
 // --version. For kWindow --pages is accepted and unused, and parallel starts
 // at 1. Every on/off option has a --no- form (--skip-existing,
-// --no-skip-existing). --config is not a key of the settings file; pages is
-// (a daily run names its pages there). `program` names the program in the
+// --no-skip-existing). --config and --retry-failed are not keys of the
+// settings file (they name one run's files); pages is (a daily run names its
+// pages there). `program` names the program in the
 // usage and --version.
 void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use,
                      const ProgramIdentity& program = kWindowProgram);

@@ -57,6 +57,9 @@ struct Settings {
   std::filesystem::path report;
   // report = "-": the report goes to standard output.
   bool reportToStandardOutput = false;
+  // retry-failed: the run report whose failures this run fetches again
+  // instead of pages (command line only); empty: none.
+  std::filesystem::path retryFailed;
   // The settings file that was read; empty when there was none.
   std::filesystem::path settingsFile;
 };

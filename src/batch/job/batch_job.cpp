@@ -1,10 +1,12 @@
-// RunJob: the page loop of one job. Every event goes through one EventGate, so
+// RunJob and RunRetryJob: the page loop of one job. Every event goes through one EventGate, so
 // nothing reaches the observer once the job was told to stop; the loops check
 // the same token where they decide what comes next.
 #include "batch/job/batch_job.h"
 
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -95,9 +97,74 @@ void WaitForTheNextPage(const BatchContext& context, JobDownloads& downloads) {
   }
 }
 
-}  // namespace
+// Where a job's pages ended, as its loop of pages found.
+struct PagesEnd {
+  int failedPages = 0;
+  RangeEnd rangeEnd = RangeEnd::kLastPage;
+  std::int32_t rangeEndPage = 0;
+};
 
-void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer) {
+// What a job's loop of pages works with.
+struct JobParts {
+  const BatchContext& context;
+  EventGate& events;
+  JobRequests& requests;
+  JobDownloads& downloads;
+};
+
+// The pages of a range, as RunJob describes.
+PagesEnd RunRange(const PageRange& range, const JobParts& job) {
+  PagesEnd end;
+  const std::int64_t last = range.openEnded ? std::numeric_limits<std::int32_t>::max() : range.last;
+  // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
+  for (std::int64_t page = range.first; page <= last && !job.events.Stopped(); ++page) {
+    WaitForTheNextPage(job.context, job.downloads);
+    if (job.events.Stopped()) break;
+    const PageResult result = RunPage(static_cast<std::int32_t>(page), job.context, job.events, job.requests,
+                                      job.downloads);
+    if (result.unreadable) ++end.failedPages;
+    if (const std::optional<RangeEnd> rangeEnd = RangeEndAfter(range, job.context.breakOnExisting, result)) {
+      end.rangeEnd = *rangeEnd;
+      end.rangeEndPage = static_cast<std::int32_t>(page);
+      break;
+    }
+  }
+  return end;
+}
+
+// The rows and pages of a retry, as RunRetryJob describes. A page that is both
+// unreadable and holds rows is read whole, which covers its rows.
+PagesEnd RunPlan(const RetryPlan& plan, const JobParts& job) {
+  std::map<std::int32_t, std::vector<ListedRow>> rowsOfPage;
+  for (const ListedRow& row : plan.rows) rowsOfPage[row.id.page].push_back(row);
+  const std::set<std::int32_t> wholePages(plan.pages.begin(), plan.pages.end());
+  std::set<std::int32_t> pages = wholePages;
+  for (const auto& [page, rows] : rowsOfPage) pages.insert(page);
+
+  PagesEnd end;
+  for (const std::int32_t page : pages) {
+    WaitForTheNextPage(job.context, job.downloads);
+    if (job.events.Stopped()) break;
+    if (wholePages.contains(page)) {
+      if (RunPage(page, job.context, job.events, job.requests, job.downloads).unreadable) ++end.failedPages;
+      continue;
+    }
+    std::vector<ListedRow>& rows = rowsOfPage[page];
+    job.events.Send([&](JobObserver& observer) { observer.PageStarted(page); });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i].id = RowId{page, static_cast<int>(i)};
+      job.events.Send([&](JobObserver& observer) { observer.RowListed(rows[i]); });
+    }
+    job.events.Send([&](JobObserver& observer) { observer.PageListed(page); });
+    job.downloads.QueuePage(page, rows);
+  }
+  return end;
+}
+
+// One job from its start to its end: `choosePages` is called once what was
+// saved before the job is known, then `runPages` runs its pages.
+void RunJobWith(const BatchContext& context, JobObserver& observer, const std::function<void()>& choosePages,
+                const std::function<PagesEnd(const JobParts&)>& runPages) {
   EventGate events(observer, context.stop);
   JobRequests requests(context, events);
   events.Send([](JobObserver& observer) { observer.JobStarted(); });
@@ -111,36 +178,35 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
     events.Send([&](JobObserver& observer) { observer.ListTroubled(notice); });
   }
   if (events.Stopped()) return;
-  const PageRange range = pages();
+  choosePages();
 
   JobDownloads downloads(context, events, requests, saved);
-  int failedPages = 0;
-  RangeEnd rangeEnd = RangeEnd::kLastPage;
-  std::int32_t rangeEndPage = 0;
+  PagesEnd end;
   if (saved.ArchiveUnreadable()) {
-    rangeEnd = RangeEnd::kListUnreadable;
+    end.rangeEnd = RangeEnd::kListUnreadable;
   } else {
-    const std::int64_t last = range.openEnded ? std::numeric_limits<std::int32_t>::max() : range.last;
-    // Counted in 64 bits, so that a last page of 2147483647 ends the loop.
-    for (std::int64_t page = range.first; page <= last && !events.Stopped(); ++page) {
-      WaitForTheNextPage(context, downloads);
-      if (events.Stopped()) break;
-      const PageResult result = RunPage(static_cast<std::int32_t>(page), context, events, requests, downloads);
-      if (result.unreadable) ++failedPages;
-      if (const std::optional<RangeEnd> end = RangeEndAfter(range, context.breakOnExisting, result)) {
-        rangeEnd = *end;
-        rangeEndPage = static_cast<std::int32_t>(page);
-        break;
-      }
-    }
+    end = runPages(JobParts{context, events, requests, downloads});
   }
   downloads.WaitUntilDone();
   JobCounts counts = downloads.counts();
-  counts.failedPages = failedPages;
-  counts.rangeEnd = rangeEnd;
-  counts.rangeEndPage = rangeEndPage;
+  counts.failedPages = end.failedPages;
+  counts.rangeEnd = end.rangeEnd;
+  counts.rangeEndPage = end.rangeEndPage;
   counts.listFailures = saved.Failures();
   events.Send([&](JobObserver& observer) { observer.JobEnded(counts); });
+}
+
+}  // namespace
+
+void RunJob(const BatchContext& context, const std::function<PageRange()>& pages, JobObserver& observer) {
+  PageRange range;
+  RunJobWith(
+      context, observer, [&] { range = pages(); }, [&](const JobParts& job) { return RunRange(range, job); });
+}
+
+void RunRetryJob(const BatchContext& context, const RetryPlan& plan, JobObserver& observer) {
+  RunJobWith(
+      context, observer, [] {}, [&](const JobParts& job) { return RunPlan(plan, job); });
 }
 
 }  // namespace zorvika

@@ -36,6 +36,11 @@ using batchtest::U8;
 using batchtest::Utf8Path;
 using batchtest::Video;
 
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 const std::string kProgram = ZORVIKA_PROGRAM;              // zorvika-cli
 const std::string kWindowProgram = ZORVIKA_WINDOW_PROGRAM;  // zorvika
 
@@ -339,6 +344,76 @@ TEST_F(ZorvikaProgramTest, ParallelTransfersSaveWhatOneAtATimeSaves) {
   ASSERT_EQ(oneAtATime.size(), 12u);
   EXPECT_TRUE(oneAtATime == fourAtOnce);
   EXPECT_EQ(oneAtATime[0].first, batchtest::kVideoFolderUtf8 + "/1/same (2).mp4");
+}
+
+// A run with a failed video and an unreadable listing page, then a run of
+// --retry-failed on its report, once the site works: only the failed video
+// and the unreadable page are asked for, and the new report lists only them.
+TEST_F(ZorvikaProgramTest, RetryFailedFetchesOnlyWhatTheReportDidNotSave) {
+  demo::SiteVideo broken = Video("broken", 200000);
+  broken.shortResponses = 5;  // every request the first run may make gets 1000 bytes
+  demo::DemoSite site({{4, {Video("good", 200000), broken}}, {6, {Video("six", 200000)}}});  // page 5: 404
+  const std::string firstReport = Utf8Of(sandbox / "first.jsonl");
+  std::vector<std::string> arguments = Arguments(site, "4-6");
+  arguments.insert(arguments.end(), {"--report", firstReport});
+  const Finished first = Run(arguments);
+  ASSERT_EQ(first.exitCode, 1) << first.output << first.errors;
+  ASSERT_TRUE(first.output.ends_with("Done: 2 videos saved, 1 failed, 1 listing page failed.\n")) << first.output;
+
+  site.SetPages({{4, {Video("good", 200000), Video("broken", 200000)}},
+                 {5, {Video("late", 210000)}},
+                 {6, {Video("six", 200000)}}});
+  const std::size_t before = site.Requests().size();
+  const std::string secondReport = Utf8Of(sandbox / "second.jsonl");
+  const Finished retry = Run({"--retry-failed", firstReport, "--site", site.HostPort(), "--output",
+                              OutputArgument(), "--report", secondReport});
+
+  EXPECT_EQ(retry.exitCode, 0) << retry.output << retry.errors;
+  EXPECT_NE(retry.output.find("did not save: 1 video and 1 listing page.\n"), std::string::npos) << retry.output;
+  EXPECT_TRUE(retry.output.ends_with("Done: 2 videos saved.\n")) << retry.output;
+  std::vector<std::string> asked;
+  const std::vector<demo::RequestRecord> records = site.Requests();
+  for (std::size_t i = before; i < records.size(); ++i) asked.push_back(records[i].path);
+  std::sort(asked.begin(), asked.end());  // page 5's listing may be read while /v/4/1 comes down
+  EXPECT_EQ(asked, (std::vector<std::string>{"/v/4/1", "/v/5/0", "/video/5"}));
+  EXPECT_TRUE(HoldsVideo(VideoPath("4", "broken.mp4"), 4, 1, 200000));
+  EXPECT_TRUE(HoldsVideo(VideoPath("5", "late.mp4"), 5, 0, 210000));
+  std::vector<std::string> reported;
+  std::ifstream lines(Utf8Path(secondReport));
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json json = nlohmann::json::parse(line);
+    reported.push_back(json["type"].get<std::string>() +
+                       (json.contains("title") ? " " + json["title"].get<std::string>() : ""));
+  }
+  std::sort(reported.begin(), reported.end() - 1);
+  EXPECT_EQ(reported, (std::vector<std::string>{"row broken", "row late", "end"}));
+}
+
+TEST_F(ZorvikaProgramTest, ARetryOfWhatIsNoReportExitsTwoNamingItsLine) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}});
+  const std::filesystem::path report = sandbox / "not-a-report.jsonl";
+  std::ofstream(report, std::ios::binary) << "{\"type\":\"end\"}\nDone: 1 video saved.\n";
+  const std::string name = Utf8Of(report);
+  const std::string missing = Utf8Of(sandbox / "missing.jsonl");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string errors;
+  } cases[] = {
+      {{"--retry-failed", name}, "zorvika-cli: " + name + ":2: not JSON\n"},
+      {{"--retry-failed", missing}, "zorvika-cli: " + missing + ": cannot be read"},
+      {{"--retry-failed", name, "--pages", "1"}, "zorvika-cli: --retry-failed takes its videos and pages"},
+  };
+  for (const auto& [extra, errors] : cases) {
+    SCOPED_TRACE(extra.back());
+    std::vector<std::string> arguments{"--site", site.HostPort(), "--output", OutputArgument()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const Finished run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
+    EXPECT_EQ(run.errors.rfind(errors, 0), 0u) << run.errors;
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(outputFolder));
 }
 
 TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {

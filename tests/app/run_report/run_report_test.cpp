@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_report/exit_status.h"
+#include "app/run_report/report_reader.h"
 #include "app/run_report/report_text.h"
 
 namespace zorvika {
@@ -95,6 +96,89 @@ TEST(RunReportTest, EachEndedRowAndUnreadablePageIsALineAndTheCountsComeLast) {
                                       {"exit_status", 1}}));
   // Control characters are escaped: each object is one line of text.
   EXPECT_EQ(text.find('\x01'), std::string::npos);
+}
+
+// A report read back for a retry: the failed rows once each, in their order,
+// and the unreadable pages; the rest adds nothing.
+TEST(ReadReportTest, TheFailedRowsAndTheUnreadablePagesAreTriedAgain) {
+  const std::string text =
+      "{\"type\":\"row\",\"page\":4,\"number\":1,\"title\":\"good\",\"address\":\"http://h/v/4/0\","
+      "\"outcome\":\"saved\",\"bytes\":9,\"seconds\":0.1,\"file\":\"x/4/good.mp4\"}\n"
+      "{\"type\":\"row\",\"page\":4,\"number\":2,\"title\":\"\xE6\xB5\xB7\xE8\xBE\xB9\",\"address\":\"http://h/v/4/1\","
+      "\"outcome\":\"download-failed\",\"bytes\":0,\"seconds\":3.5,\"file\":null}\r\n"
+      "\n"
+      "{\"type\":\"page-unreadable\",\"page\":5}\n"
+      "{\"type\":\"row\",\"page\":6,\"number\":7,\"title\":\"t\",\"address\":\"http://h/v/6/6\","
+      "\"outcome\":\"save-failed\",\"bytes\":0,\"seconds\":1,\"file\":null}\n"
+      "{\"type\":\"row\",\"page\":6,\"number\":8,\"title\":\"a\",\"address\":\"http://h/v/6/7\","
+      "\"outcome\":\"already-there\",\"bytes\":5,\"seconds\":0,\"file\":\"x/6/a.mp4\"}\n"
+      "{\"type\":\"row\",\"page\":6,\"number\":9,\"title\":\"b\",\"address\":\"http://h/v/6/8\","
+      "\"outcome\":\"in-archive\",\"bytes\":0,\"seconds\":0,\"file\":null}\n"
+      "{\"type\":\"row\",\"page\":4,\"number\":2,\"title\":\"again\",\"address\":\"http://h/v/4/1\","
+      "\"outcome\":\"download-failed\",\"bytes\":0,\"seconds\":3.5,\"file\":null}\n"
+      "{\"type\":\"page-unreadable\",\"page\":5}\n"
+      "{\"type\":\"end\",\"saved\":1,\"already_there\":1,\"in_archive\":1,\"failed\":2,\"failed_pages\":1,"
+      "\"exit_status\":1}\n";
+  const ReportRead read = ReadReport(text);
+  ASSERT_TRUE(read.plan.has_value()) << read.line << ": " << read.what;
+  ASSERT_EQ(read.plan->rows.size(), 2u);
+  EXPECT_EQ(read.plan->rows[0].id.page, 4);
+  EXPECT_EQ(read.plan->rows[0].number, 2);
+  EXPECT_EQ(read.plan->rows[0].title, Text("\xBA\xA3\xB1\xDF"));  // 海边, back in code page 936
+  EXPECT_EQ(read.plan->rows[0].address, Text("http://h/v/4/1"));
+  EXPECT_EQ(read.plan->rows[1].id.page, 6);
+  EXPECT_EQ(read.plan->rows[1].address, Text("http://h/v/6/6"));
+  EXPECT_EQ(read.plan->pages, std::vector<std::int32_t>{5});
+
+  // Killed before its end line, and with nothing that failed: still a report.
+  EXPECT_TRUE(ReadReport(text.substr(0, text.find("{\"type\":\"end\""))).plan.has_value());
+  const ReportRead clean = ReadReport("{\"type\":\"end\",\"saved\":0}\n");
+  ASSERT_TRUE(clean.plan.has_value());
+  EXPECT_TRUE(clean.plan->rows.empty());
+  EXPECT_TRUE(clean.plan->pages.empty());
+}
+
+TEST(ReadReportTest, AnythingButAReportIsRefusedWithItsLine) {
+  const std::string row = "{\"type\":\"row\",\"page\":1,\"number\":1,\"title\":\"t\",\"address\":\"http://h/v/1/0\","
+                          "\"outcome\":\"download-failed\"}";
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string changed = row;
+    changed.replace(changed.find(from), from.size(), to);
+    return changed;
+  };
+  const struct {
+    std::string text;
+    int line;
+    std::string words;
+  } cases[] = {
+      {"", 0, "holds no line"},
+      {"\n \n", 0, "holds no line"},
+      {"hello\n", 1, "not JSON"},
+      {row + "\n{\"type\":\"row\"\n", 2, "not JSON"},
+      {row + "\n[1,2]\n", 2, "not a JSON object"},
+      {"{\"type\":\"video\",\"page\":1}\n", 1, "type 'video'"},
+      {"{\"page\":1}\n", 1, "no \"type\""},
+      {"{\"type\":\"page-unreadable\"}\n", 1, "no \"page\""},
+      {"{\"type\":\"page-unreadable\",\"page\":0}\n", 1, "out of range"},
+      {"{\"type\":\"page-unreadable\",\"page\":-3}\n", 1, "out of range"},
+      {"{\"type\":\"page-unreadable\",\"page\":2147483648}\n", 1, "out of range"},
+      {"{\"type\":\"page-unreadable\",\"page\":18446744073709551615}\n", 1, "out of range"},
+      {"{\"type\":\"page-unreadable\",\"page\":1.5}\n", 1, "not a whole number"},
+      {"{\"type\":\"page-unreadable\",\"page\":\"2\"}\n", 1, "not a whole number"},
+      {with("\"outcome\":\"download-failed\"", "\"outcome\":\"lost\""), 1, "outcome 'lost'"},
+      {with(",\"title\":\"t\"", ""), 1, "no \"title\""},
+      {with("\"address\":\"http://h/v/1/0\"", "\"address\":7"), 1, "\"address\" is not a text"},
+      {with("\"address\":\"http://h/v/1/0\"", "\"address\":\"\""), 1, "address is empty"},
+      {with("\"number\":1", "\"number\":null"), 1, "\"number\" is not a whole number"},
+      {"{\"type\":\"end\"}\n\xFF\xFE\n", 2, "not JSON"},
+  };
+  for (const auto& bad : cases) {
+    SCOPED_TRACE(bad.text);
+    const ReportRead read = ReadReport(bad.text);
+    EXPECT_FALSE(read.plan.has_value());
+    EXPECT_EQ(read.line, bad.line);
+    EXPECT_NE(read.what.find(bad.words), std::string::npos) << read.what;
+  }
 }
 
 }  // namespace
