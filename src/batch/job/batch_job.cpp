@@ -26,8 +26,8 @@ namespace {
 
 // The listing page's body, requested again within the job's bound until its
 // transfer completes with a 2xx status (a page without entries is a page too),
-// and not again once the HTTP client turned out missing. None when every
-// request failed.
+// and not again once the HTTP client turned out missing or the job gave up on
+// its proxy. None when every request failed.
 std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context, JobRequests& requests) {
   FetchRequest request;
   request.url = ListingAddress(context.siteHost, ToText(page));
@@ -35,7 +35,7 @@ std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context
   RetryWithPauses(context, [&] {
     FetchResponse response = requests.Fetch(request);
     if (Succeeded(response)) body = std::move(response.body);
-    return body.has_value() || !MayEndOtherwise(response.outcome);
+    return body.has_value() || !requests.WorthAskingAgain(response);
   });
   return body;
 }
@@ -127,6 +127,11 @@ void RunJob(const BatchContext& context, const std::function<PageRange()>& pages
       if (events.Stopped()) break;
       const PageResult result = RunPage(static_cast<std::int32_t>(page), context, events, requests, downloads);
       if (result.unreadable) ++failedPages;
+      if (requests.ProxyGivenUp()) {
+        rangeEnd = RangeEnd::kProxyUnreachable;
+        rangeEndPage = static_cast<std::int32_t>(page);
+        break;
+      }
       if (const std::optional<RangeEnd> end = RangeEndAfter(range, context.breakOnExisting, result)) {
         rangeEnd = *end;
         rangeEndPage = static_cast<std::int32_t>(page);
