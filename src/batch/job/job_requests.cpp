@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/pause.h"
+#include "web/http_transport.h"
 #include "web/proxy_address.h"
 #include "web/retry_after.h"
 #include "web/url_parts.h"
@@ -30,6 +31,9 @@ TransferLimits JobRequests::TransferLimitsOf(const BatchContext& context) {
 
 JobRequests::JobRequests(const BatchContext& context, EventGate& events)
     : context_(context), events_(events), limits_(TransferLimitsOf(context)), schedule_(context.requestSpacing) {
+  // The schedule lets a request go when its gap has passed: the first one must
+  // not then spend the time of loading the HTTP client before it is sent.
+  if (context.requestSpacing.spaced()) PrepareHttpClient();
   if (context.limitRateBytesPerSecond > 0) limiter_ = std::make_unique<RateLimiter>(context.limitRateBytesPerSecond);
   if (const std::optional<ProxyAddress> proxy = ParseProxyAddress(context.proxy.view())) {
     proxyShown_ = ProxyShown(*proxy);
