@@ -2,16 +2,20 @@
 // serve (connections kept open): by default 5 listing pages of 20 videos, 2 to
 // 8 MB each, 465 MB in all. Prints HOST:PORT once it listens, writes the
 // videos' addresses one per line to --url-list (for the peers), and runs until
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT; then writes to --request-log, one line a request in the
+// order they came, the milliseconds since the first request and its path.
 //
 //   zorvika-bench-site [--address A] [--port P] [--advertise HOST]
 //                      [--pages N] [--sizes-mb S1,S2,...] [--url-list FILE]
+//                      [--request-log FILE]
 //
 // --sizes-mb gives the sizes of the videos of every page (in MB of 10^6 bytes,
 // decimals allowed); --advertise the host the listing pages name (a client
 // behind a relay may reach the site by another address than it listens on).
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +41,7 @@ struct Options {
   std::vector<double> sizesMb{2.1, 7.9, 3.4, 5.6, 2.8, 6.9, 4.2, 5.1, 3.7, 4.8,
                               2.1, 7.9, 3.4, 5.6, 2.8, 6.9, 4.2, 5.1, 3.7, 4.8};
   std::string urlList;
+  std::string requestLog;
 };
 
 std::vector<double> ParseSizes(const std::string& list) {
@@ -59,6 +64,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (name == "--pages") options.pages = std::atoi(value.c_str());
     else if (name == "--sizes-mb") options.sizesMb = ParseSizes(value);
     else if (name == "--url-list") options.urlList = value;
+    else if (name == "--request-log") options.requestLog = value;
     else throw std::runtime_error("unknown option " + name);
   }
   return options;
@@ -102,6 +108,16 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
+    if (!options.requestLog.empty()) {
+      std::vector<zorvika::demo::RequestRecord> requests = site.Requests();
+      std::sort(requests.begin(), requests.end(),
+                [](const auto& a, const auto& b) { return a.arrived < b.arrived; });
+      std::ofstream log(options.requestLog);
+      for (const zorvika::demo::RequestRecord& request : requests) {
+        const std::chrono::duration<double, std::milli> since = request.arrived - requests.front().arrived;
+        log << since.count() << ' ' << request.path << '\n';
+      }
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorvika-bench-site: %s\n", error.what());
     return 1;

@@ -206,7 +206,8 @@ struct DemoSite::State {
 
   std::size_t Record(const httplib::Request& request, std::size_t announced, std::size_t sent, bool finished) {
     std::lock_guard<std::mutex> lock(mutex);
-    records.push_back(RequestRecord{request.path, announced, sent, finished, request.remote_port});
+    records.push_back(
+        RequestRecord{request.path, announced, sent, finished, request.remote_port, std::chrono::steady_clock::now()});
     changed.notify_all();
     return records.size() - 1;
   }

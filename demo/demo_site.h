@@ -4,6 +4,7 @@
 // player opens). It runs in its own threads until destroyed.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,6 +77,8 @@ struct RequestRecord {
   bool finished = false;
   // The client's port: requests with the same one came over the same connection.
   int clientPort = 0;
+  // When the site began to answer it, its head read whole.
+  std::chrono::steady_clock::time_point arrived{};
 };
 
 // Where a site listens and how it treats its connections.

@@ -13,6 +13,12 @@ std::string LoaderMessage() {
   return message != nullptr ? message : "unknown error";
 }
 
+// "7.85.0" for 0x075500.
+std::string VersionText(unsigned versionNumber) {
+  return std::to_string((versionNumber >> 16) & 0xFF) + "." + std::to_string((versionNumber >> 8) & 0xFF) + "." +
+         std::to_string(versionNumber & 0xFF);
+}
+
 // Points `function` at the symbol `name` of `library`. False, with the loader's
 // message in `failure`, when the library has no such symbol.
 template <typename Function>
@@ -43,6 +49,12 @@ CurlLibrary OpenProcessLibrary() {
 
 }  // namespace
 
+std::string CurlVersionProblem(const std::string& file, unsigned versionNumber) {
+  if (versionNumber >= kOldestCurlVersion) return "";
+  return file + " is libcurl " + VersionText(versionNumber) + ": libcurl " + VersionText(kOldestCurlVersion) +
+         " or newer is needed";
+}
+
 CurlLibrary OpenCurlLibrary(const std::string& file) {
   CurlLibrary library;
   void* const handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -65,10 +77,18 @@ CurlLibrary OpenCurlLibrary(const std::string& file) {
                      Find(handle, "curl_slist_free_all", functions.slistFreeAll, missing) &&
                      Find(handle, "curl_url", functions.url, missing) &&
                      Find(handle, "curl_url_cleanup", functions.urlCleanup, missing) &&
-                     Find(handle, "curl_url_set", functions.urlSet, missing);
+                     Find(handle, "curl_url_set", functions.urlSet, missing) &&
+                     Find(handle, "curl_version_info", functions.versionInfo, missing);
   if (!found) {
     dlclose(handle);
     library.failure = file + " could not be loaded: " + missing;
+    return library;
+  }
+  const curl_version_info_data* const version = functions.versionInfo(CURLVERSION_NOW);
+  const std::string tooOld = CurlVersionProblem(file, version != nullptr ? version->version_num : 0);
+  if (!tooOld.empty()) {
+    dlclose(handle);
+    library.failure = tooOld;
     return library;
   }
   library.functions = functions;

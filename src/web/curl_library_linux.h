@@ -29,6 +29,7 @@ struct CurlFunctions {
   decltype(&curl_url) url = nullptr;
   decltype(&curl_url_cleanup) urlCleanup = nullptr;
   decltype(&curl_url_set) urlSet = nullptr;
+  decltype(&curl_version_info) versionInfo = nullptr;
 };
 
 // An attempt to open libcurl: every function of the table, or why not.
@@ -43,9 +44,21 @@ struct CurlLibrary {
 inline constexpr const char* kCurlLibraryFile = "libcurl.so.4";
 inline constexpr const char* kCurlLibraryVariable = "ZORVIKA_LIBCURL";
 
-// Opens `file` as dlopen finds it (RTLD_NOW | RTLD_LOCAL) and looks up every
-// function of CurlFunctions in it. A library that works stays open for the
-// life of the process; one that lacks a function is closed again.
+// The oldest libcurl the transport works with (CURLOPT_PROTOCOLS_STR came in
+// 7.85.0), as curl_version_info's version_num: 0xXXYYZZ for XX.YY.ZZ.
+inline constexpr unsigned kOldestCurlVersion = 0x075500;
+
+// Empty when libcurl `versionNumber` (version_num of curl_version_info) is
+// kOldestCurlVersion or newer; otherwise the failure of `file`, naming both
+// versions.
+// CurlVersionProblem("libcurl.so.4", 0x074A00) ==
+//   "libcurl.so.4 is libcurl 7.74.0: libcurl 7.85.0 or newer is needed"
+std::string CurlVersionProblem(const std::string& file, unsigned versionNumber);
+
+// Opens `file` as dlopen finds it (RTLD_NOW | RTLD_LOCAL), looks up every
+// function of CurlFunctions in it and asks its version. A library that works
+// stays open for the life of the process; one that lacks a function, or is
+// older than kOldestCurlVersion, is closed again.
 // OpenCurlLibrary("/nowhere/libcurl.so.4").failure == "/nowhere/libcurl.so.4 could not be loaded:
 //   /nowhere/libcurl.so.4: cannot open shared object file: No such file or directory"
 CurlLibrary OpenCurlLibrary(const std::string& file);

@@ -59,4 +59,10 @@ struct HttpExchangeResult {
 // Example: PerformHttpExchange({.host = "127.0.0.1", .port = 8080, .target = "/a", .sink = &sink}).status
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request);
 
+// Loads and sets up the HTTP client library now (libcurl and its TLS library:
+// tens of milliseconds) rather than inside the first exchange, for a caller
+// that times when its requests go out. Does nothing once done, and nothing
+// when the library is missing: the first exchange says so then.
+void PrepareHttpClient();
+
 }  // namespace zorvika

@@ -382,6 +382,10 @@ bool ProxySchemeSupported(std::string_view scheme) {
 
 std::string SupportedProxySchemes() { return "http, socks4, socks4a, socks5 and socks5h"; }
 
+void PrepareHttpClient() {
+  if (ProcessCurlLibrary().functions) Runtime();
+}
+
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
   if (const CurlLibrary& library = ProcessCurlLibrary(); !library.functions) {

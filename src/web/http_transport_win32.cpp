@@ -448,6 +448,8 @@ bool ProxySchemeSupported(std::string_view scheme) { return scheme == "http"; }
 
 std::string SupportedProxySchemes() { return "http only"; }
 
+void PrepareHttpClient() { AllowConnectionsForEveryTransfer(); }
+
 HttpExchangeResult PerformHttpExchange(const HttpExchangeRequest& request) {
   HttpExchangeResult result;
   if (request.sink == nullptr || request.host.empty() || request.port < 0 || request.port > 65535 ||

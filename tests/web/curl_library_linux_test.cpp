@@ -1,7 +1,8 @@
 // Opening libcurl on first use: the library as Debian installs it yields every
 // function the transport calls; a missing file, a file that is no library and
 // a library without curl's functions each yield no functions and a message
-// that names the file and says what the loader found.
+// that names the file and says what the loader found; a libcurl older than
+// the transport needs is refused by its version, naming both versions.
 #include "web/curl_library_linux.h"
 
 #include <gmock/gmock.h>
@@ -29,7 +30,8 @@ TEST(CurlLibrary, TheInstalledLibraryYieldsEveryFunction) {
         reinterpret_cast<const void*>(curl.easyGetinfo), reinterpret_cast<const void*>(curl.shareInit),
         reinterpret_cast<const void*>(curl.shareSetopt), reinterpret_cast<const void*>(curl.slistAppend),
         reinterpret_cast<const void*>(curl.slistFreeAll), reinterpret_cast<const void*>(curl.url),
-        reinterpret_cast<const void*>(curl.urlCleanup), reinterpret_cast<const void*>(curl.urlSet)}) {
+        reinterpret_cast<const void*>(curl.urlCleanup), reinterpret_cast<const void*>(curl.urlSet),
+        reinterpret_cast<const void*>(curl.versionInfo)}) {
     EXPECT_NE(function, nullptr);
   }
   // The functions are libcurl's own: a list made by one is freed by another.
@@ -37,6 +39,31 @@ TEST(CurlLibrary, TheInstalledLibraryYieldsEveryFunction) {
   ASSERT_NE(lines, nullptr);
   EXPECT_STREQ(lines->data, "Accept: */*");
   curl.slistFreeAll(lines);
+}
+
+struct VersionCase {
+  unsigned versionNumber;  // as curl_version_info's version_num
+  std::string problem;     // empty: new enough
+};
+
+TEST(CurlLibrary, AVersionOlderThan7_85IsRefusedNamingWhatIsNeeded) {
+  const VersionCase cases[] = {
+      {0x075500, ""},  // 7.85.0
+      {0x075501, ""},  // 7.85.1
+      {0x075600, ""},  // 7.86.0
+      {0x080B01, ""},  // 8.11.1
+      {0x0A0000, ""},  // 10.0.0
+      {0x0754FF, "libcurl.so.4 is libcurl 7.84.255: libcurl 7.85.0 or newer is needed"},
+      {0x075400, "libcurl.so.4 is libcurl 7.84.0: libcurl 7.85.0 or newer is needed"},
+      {0x074A00, "libcurl.so.4 is libcurl 7.74.0: libcurl 7.85.0 or newer is needed"},
+      {0x070A00, "libcurl.so.4 is libcurl 7.10.0: libcurl 7.85.0 or newer is needed"},
+      {0x060000, "libcurl.so.4 is libcurl 6.0.0: libcurl 7.85.0 or newer is needed"},
+      {0, "libcurl.so.4 is libcurl 0.0.0: libcurl 7.85.0 or newer is needed"},  // no version told
+  };
+  for (const VersionCase& version : cases) {
+    SCOPED_TRACE(version.versionNumber);
+    EXPECT_EQ(CurlVersionProblem("libcurl.so.4", version.versionNumber), version.problem);
+  }
 }
 
 struct UnusableCase {

@@ -62,6 +62,7 @@ std::string SummaryLine(const JobCounts& counts) {
     case RangeEnd::kUnreadablePage: line += " Listing page " + page + " could not be read: the range ends there."; break;
     case RangeEnd::kSavedRowFound: line += " Stopped after page " + page + ", which holds a video saved before."; break;
     case RangeEnd::kListUnreadable: line += " The download archive could not be read: no page was requested."; break;
+    case RangeEnd::kProxyUnreachable: line += " The proxy could not be reached: the job ended at page " + page + "."; break;
   }
   return line;
 }
@@ -141,6 +142,7 @@ int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
   TerminalSettings settings;
   settings.isTerminal = !options.reportToStandardOutput && OutputIsTerminal();
   settings.quiet = options.quiet;
+  settings.requestSpacing = context.requestSpacing;
   TerminalReport terminal(human, settings);
   ObserverList observers({&terminal, report.get()});
   if (retry) {

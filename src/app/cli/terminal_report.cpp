@@ -79,7 +79,9 @@ std::string FormatProgress(std::int64_t received, std::int64_t expected, double 
 TerminalReport::TerminalReport(std::ostream& out, TerminalSettings settings) : out_(out), settings_(settings) {}
 
 void TerminalReport::JobStarted() {
-  if (!settings_.quiet) PrintLog(JobStartedMessage());
+  if (settings_.quiet) return;
+  PrintLog(JobStartedMessage());
+  if (settings_.requestSpacing.spaced()) PrintLog(RequestsSpacedMessage(settings_.requestSpacing));
 }
 
 void TerminalReport::VideosBelowUserFolder(const std::filesystem::path& folder) {

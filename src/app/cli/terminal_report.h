@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
 #include "core/text.h"
 
@@ -28,6 +29,9 @@ struct TerminalSettings {
   // Only the failures are printed: rows that were not saved and the listing
   // pages that could not be read. No progress line.
   bool quiet = false;
+  // The job's requests are spaced this way: said once, after the start line
+  // (not with quiet). Not spaced: nothing is said.
+  RequestSpacing requestSpacing{};
 };
 
 // A JobObserver that prints. Events arrive one at a time (the job sees to it).

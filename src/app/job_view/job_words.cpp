@@ -106,6 +106,20 @@ Text ProxyUnreachableMessage(const Text& proxy) {
                  Text("\r\n")});
 }
 
+Text RequestsSpacedMessage(const RequestSpacing& spacing) {
+  const auto seconds = [](std::chrono::microseconds time) {
+    std::string shown = std::to_string(time.count() / 1000000);
+    std::string fraction = std::to_string(1000000 + time.count() % 1000000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) shown += "." + fraction;
+    return Text(shown);
+  };
+  const Text spaced("\xC3\xBF\xC1\xBD\xB4\xCE\xC7\xEB\xC7\xF3\xBC\xE4\xB8\xF4");  // 每两次请求间隔
+  if (spacing.least == spacing.most) return Concat({spaced, seconds(spacing.least), Text("\xC3\xEB\r\n")});  // 秒
+  return Concat({spaced, seconds(spacing.least), Text("\xD6\xC1"), seconds(spacing.most),  // 至
+                 Text("\xC3\xEB\xA3\xA8\xCB\xE6\xBB\xFA\xA3\xA9\r\n")});         // 秒（随机）
+}
+
 Text SiteAskedToWaitMessage(const Text& host, std::chrono::seconds wait) {
   return Concat({Text("\xD5\xBE\xB5\xE3 "), host,                    // 站点 + space
                  Text(" \xD2\xAA\xC7\xF3\xB5\xC8\xB4\xFD"),         // space + 要求等待

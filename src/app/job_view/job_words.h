@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
 #include "core/text.h"
 
@@ -61,6 +62,13 @@ Text ReportFileMessage(const std::filesystem::path& file);
 // shown (no credentials), with its CR LF.
 // ProxyUnreachableMessage(Text("http://127.0.0.1:3128")) == "无法连接代理服务器 http://127.0.0.1:3128\r\n".
 Text ProxyUnreachableMessage(const Text& proxy);
+
+// The job's requests are spaced: "每两次请求间隔" and the seconds, then "秒",
+// or for a range "至", the most, and "秒（随机）"; with its CR LF. Seconds show
+// no trailing zeros.
+// RequestsSpacedMessage({500ms, 500ms}) == "每两次请求间隔0.5秒\r\n";
+// RequestsSpacedMessage({500ms, 2s}) == "每两次请求间隔0.5至2秒（随机）\r\n".
+Text RequestsSpacedMessage(const RequestSpacing& spacing);
 
 // A site asked the job to wait before its next request there.
 // SiteAskedToWaitMessage(Text("127.0.0.1:8080"), 3s) == "站点 127.0.0.1:8080 要求等待3秒\r\n".

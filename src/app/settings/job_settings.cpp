@@ -14,6 +14,7 @@ void ApplySettings(const Settings& settings, BatchContext& context) {
   context.breakOnExisting = settings.breakOnExisting;
   context.proxy = settings.proxy;
   context.limitRateBytesPerSecond = settings.limitRateBytesPerSecond;
+  context.requestSpacing = settings.requestSpacing;
 }
 
 }  // namespace zorvika

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "app/settings/byte_rate.h"
+#include "app/settings/request_wait.h"
 #include "app/settings/setting_declarations.h"
 #include "extract/codepage.h"
 
@@ -199,6 +200,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.breakOnExisting = values.breakOnExisting;
   settings.proxy = Utf8ToGbkText(values.proxy);
   settings.limitRateBytesPerSecond = values.limitRate.empty() ? 0 : ParseByteRate(values.limitRate).value_or(0);
+  settings.requestSpacing = ParseRequestWait(values.wait).value_or(RequestSpacing{});
   settings.reportToStandardOutput = values.report == "-";
   if (!settings.reportToStandardOutput) settings.report = PathSetting(values.report, fromFile["--report"], folder);
   settings.retryFailed = PathSetting(values.retryFailed, false, folder);

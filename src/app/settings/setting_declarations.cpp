@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/settings/byte_rate.h"
+#include "app/settings/request_wait.h"
 #include "app/settings/settings_file.h"
 #include "web/proxy_address.h"
 
@@ -90,6 +91,12 @@ std::string LimitRateProblem(const std::string& value) {
   return "'" + value + "' is not a rate: give bytes a second, e.g. 500k or 2M (k = 1024, M = 1024 * 1024)";
 }
 
+std::string RequestWaitProblem(const std::string& value) {
+  if (ParseRequestWait(value).has_value()) return "";
+  return "'" + value + "' is not a wait: give SECONDS or MIN-MAX, e.g. 1.5 or 0.5-2, at most " +
+         std::to_string(kLongestRequestWaitSeconds) + " seconds";
+}
+
 CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {
   return CLI::Validator([problem](std::string& value) { return problem(value); }, "", name);
 }
@@ -163,6 +170,12 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
                  "500k, 2M (k = 1024, M = 1024 * 1024) or bytes (default: no limit)")
       ->type_name("RATE")
       ->check(Check(LimitRateProblem, "rate"));
+  app.add_option("--wait", values.wait,
+                 "Let at least this long pass between the starts of any two requests of the job, listing pages "
+                 "and videos, all transfers together: SECONDS (fractions allowed, 0.5) or MIN-MAX for a pause "
+                 "drawn anew between MIN and MAX each time (default: no pause)")
+      ->type_name("SECONDS|MIN-MAX")
+      ->check(Check(RequestWaitProblem, "wait"));
   app.add_option("--report", values.report,
                  "Write a JSON line for each video and unreadable page, and one with the counts at the end, "
                  "into FILE (- for standard output; the other lines then go to standard error)")

@@ -23,6 +23,7 @@ struct SettingValues {
   bool breakOnExisting = false;
   std::string proxy;
   std::string limitRate;
+  std::string wait;
   std::string report;
   std::string retryFailed;
   std::string config;

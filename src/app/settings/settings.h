@@ -53,6 +53,8 @@ struct Settings {
   Text proxy;
   // limit-rate: the job's body bytes a second; 0: no limit.
   std::int64_t limitRateBytesPerSecond = 0;
+  // wait: the least time between the starts of two requests of the job; none: no pause.
+  RequestSpacing requestSpacing;
   // report: the JSON Lines file of the run; empty: none.
   std::filesystem::path report;
   // report = "-": the report goes to standard output.

@@ -28,8 +28,8 @@ namespace {
 
 // The listing page's body, requested again within the job's bound until its
 // transfer completes with a 2xx status (a page without entries is a page too),
-// and not again once the HTTP client turned out missing. None when every
-// request failed.
+// and not again once the HTTP client turned out missing or the job gave up on
+// its proxy. None when every request failed.
 std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context, JobRequests& requests) {
   FetchRequest request;
   request.url = ListingAddress(context.siteHost, ToText(page));
@@ -37,7 +37,7 @@ std::optional<Bytes> FetchListing(std::int32_t page, const BatchContext& context
   RetryWithPauses(context, [&] {
     FetchResponse response = requests.Fetch(request);
     if (Succeeded(response)) body = std::move(response.body);
-    return body.has_value() || !MayEndOtherwise(response.outcome);
+    return body.has_value() || !requests.WorthAskingAgain(response);
   });
   return body;
 }
@@ -112,6 +112,15 @@ struct JobParts {
   JobDownloads& downloads;
 };
 
+// True when the job gave up on its proxy during `page`: then `end` says so
+// and no further page starts.
+bool EndedByProxy(std::int32_t page, const JobParts& job, PagesEnd& end) {
+  if (!job.requests.ProxyGivenUp()) return false;
+  end.rangeEnd = RangeEnd::kProxyUnreachable;
+  end.rangeEndPage = page;
+  return true;
+}
+
 // The pages of a range, as RunJob describes.
 PagesEnd RunRange(const PageRange& range, const JobParts& job) {
   PagesEnd end;
@@ -123,6 +132,7 @@ PagesEnd RunRange(const PageRange& range, const JobParts& job) {
     const PageResult result = RunPage(static_cast<std::int32_t>(page), job.context, job.events, job.requests,
                                       job.downloads);
     if (result.unreadable) ++end.failedPages;
+    if (EndedByProxy(static_cast<std::int32_t>(page), job, end)) break;
     if (const std::optional<RangeEnd> rangeEnd = RangeEndAfter(range, job.context.breakOnExisting, result)) {
       end.rangeEnd = *rangeEnd;
       end.rangeEndPage = static_cast<std::int32_t>(page);
@@ -147,6 +157,7 @@ PagesEnd RunPlan(const RetryPlan& plan, const JobParts& job) {
     if (job.events.Stopped()) break;
     if (wholePages.contains(page)) {
       if (RunPage(page, job.context, job.events, job.requests, job.downloads).unreadable) ++end.failedPages;
+      if (EndedByProxy(page, job, end)) break;
       continue;
     }
     std::vector<ListedRow>& rows = rowsOfPage[page];
@@ -157,6 +168,7 @@ PagesEnd RunPlan(const RetryPlan& plan, const JobParts& job) {
     }
     job.events.Send([&](JobObserver& observer) { observer.PageListed(page); });
     job.downloads.QueuePage(page, rows);
+    if (EndedByProxy(page, job, end)) break;
   }
   return end;
 }

@@ -17,6 +17,17 @@ namespace zorvika {
 // The most videos of a page that come down at once.
 constexpr int kMaxParallelTransfers = 16;
 
+// The least time between the starts of two requests of a job: `least` when
+// `most` equals it, else a time drawn uniformly from least to most for each
+// gap. Zero (the default): requests start as soon as they are made.
+struct RequestSpacing {
+  std::chrono::microseconds least{0};
+  std::chrono::microseconds most{0};
+
+  bool spaced() const { return most > std::chrono::microseconds::zero(); }
+  friend bool operator==(const RequestSpacing&, const RequestSpacing&) = default;
+};
+
 struct BatchContext {
   // Host (or host:port) of the listing site.
   Text siteHost;
@@ -56,6 +67,10 @@ struct BatchContext {
   // The job's body bytes, across all its transfers, stay within this many bytes
   // a second; 0: no limit.
   std::int64_t limitRateBytesPerSecond = 0;
+  // The least time between the starts of any two requests of the job,
+  // listings and videos, whichever transfer makes them (request_schedule.h).
+  // A retry's pause and a wait the site asked for come besides it.
+  RequestSpacing requestSpacing;
   // Once it fires, the job ends at once: a running transfer is aborted, a pause
   // ends, nothing half-written stays and no further event is reported.
   std::stop_token stop;

@@ -62,6 +62,7 @@ enum class RangeEnd {
   kUnreadablePage,  // an open range met a page that could not be read
   kSavedRowFound,   // the page held a row saved before the job began (break on existing)
   kListUnreadable,  // the download archive could not be read: no page was requested
+  kProxyUnreachable,  // every try of a request found the job's proxy unreachable: nothing more was requested
 };
 
 // Which row: the page it was listed on and its place there, from 0.
@@ -162,7 +163,10 @@ class JobObserver {
 
   // The job's proxy (shown without its credentials: "http://127.0.0.1:3128")
   // could not be reached. Said once a job, at the first request that found it
-  // so; that request and later ones fail as any failed request does.
+  // so; that request fails as any failed request does. Once every try of one
+  // request found it so, the job requests nothing more: rows still queued
+  // fail at once, no further page starts, and JobEnded says
+  // RangeEnd::kProxyUnreachable.
   virtual void ProxyUnreachable(const Text& proxy) = 0;
   // `host` (host or host:port) answered 429 or 503 asking for `wait` before the
   // next request: no transfer of the job sends it one until then. Said once

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/pause.h"
+#include "web/http_transport.h"
 #include "web/proxy_address.h"
 #include "web/retry_after.h"
 #include "web/url_parts.h"
@@ -29,7 +30,10 @@ TransferLimits JobRequests::TransferLimitsOf(const BatchContext& context) {
 }
 
 JobRequests::JobRequests(const BatchContext& context, EventGate& events)
-    : context_(context), events_(events), limits_(TransferLimitsOf(context)) {
+    : context_(context), events_(events), limits_(TransferLimitsOf(context)), schedule_(context.requestSpacing) {
+  // The schedule lets a request go when its gap has passed: the first one must
+  // not then spend the time of loading the HTTP client before it is sent.
+  if (context.requestSpacing.spaced()) PrepareHttpClient();
   if (context.limitRateBytesPerSecond > 0) limiter_ = std::make_unique<RateLimiter>(context.limitRateBytesPerSecond);
   if (const std::optional<ProxyAddress> proxy = ParseProxyAddress(context.proxy.view())) {
     proxyShown_ = ProxyShown(*proxy);
@@ -39,8 +43,13 @@ JobRequests::JobRequests(const BatchContext& context, EventGate& events)
 }
 
 FetchResponse JobRequests::Fetch(FetchRequest request) {
+  if (proxyGivenUp_) {
+    FetchResponse unsent;
+    unsent.outcome = TransferOutcome::kProxyUnreachable;
+    return unsent;
+  }
   const std::string site = SiteOf(request.url);
-  if (!WaitForSite(site)) {
+  if (!WaitForTurn(site)) {
     FetchResponse stopped;
     stopped.outcome = TransferOutcome::kAborted;
     return stopped;
@@ -65,8 +74,36 @@ FetchResponse JobRequests::Fetch(FetchRequest request) {
   if (response.outcome == TransferOutcome::kClientUnavailable && !clientReported_.exchange(true)) {
     events_.Send([&](JobObserver& observer) { observer.HttpClientUnavailable(response.failure); });
   }
+  if (!context_.proxy.empty()) NoteProxyTry(request.url.bytes(), response.outcome);
   NoteAskedWait(site, response);
   return response;
+}
+
+bool JobRequests::WorthAskingAgain(const FetchResponse& response) const {
+  return MayEndOtherwise(response.outcome) && !proxyGivenUp_;
+}
+
+void JobRequests::NoteProxyTry(const std::string& url, TransferOutcome outcome) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (outcome != TransferOutcome::kProxyUnreachable) {
+    proxyMisses_.erase(url);
+    return;
+  }
+  if (++proxyMisses_[url] >= context_.retryPauses.size() + 1) proxyGivenUp_ = true;
+}
+
+bool JobRequests::WaitForTurn(const std::string& host) {
+  // A wait asked while this request waited for its turn holds it back too.
+  do {
+    if (!WaitForSite(host) || !schedule_.WaitForTurn(context_.stop)) return false;
+  } while (SiteHeldBack(host));
+  return true;
+}
+
+bool JobRequests::SiteHeldBack(const std::string& host) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = waitUntil_.find(host);
+  return found != waitUntil_.end() && found->second > Clock::now();
 }
 
 bool JobRequests::WaitForSite(const std::string& host) {

@@ -157,7 +157,7 @@ void DownloadVideo(const RowVideo& video, SharedDownload& page) {
       failure = RowOutcome::kSaveFailed;  // asking the server again will not help
       return true;
     }
-    if (!MayEndOtherwise(response.outcome)) return true;  // failed; no request would go out
+    if (!page.requests.WorthAskingAgain(response)) return true;  // failed; no request would go out
     if (!TakenAsVideo(response, sink)) return false;
     failure.reset();
     return true;

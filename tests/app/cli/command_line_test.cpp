@@ -69,6 +69,14 @@ TEST(ParseArgumentsTest, ProxyAndLimitRateAreTaken) {
   EXPECT_EQ(parsed.options->limitRateBytesPerSecond, 512000);
 }
 
+TEST(ParseArgumentsTest, WaitIsTaken) {
+  EXPECT_FALSE(Parse({"--pages", "1"}).options->requestSpacing.spaced());
+  const ParsedArguments parsed = Parse({"--pages", "1", "--wait", "0.25-1.5"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+  EXPECT_EQ(parsed.options->requestSpacing,
+            (RequestSpacing{std::chrono::milliseconds(250), std::chrono::milliseconds(1500)}));
+}
+
 TEST(ParseArgumentsTest, ParallelAndSkipExistingAreTaken) {
   const ParsedArguments parsed = Parse({"--pages", "1-3", "--parallel", "16", "--skip-existing"});
   ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
@@ -100,6 +108,8 @@ TEST(ParseArgumentsTest, BadOptionsPrintTheProblemAndTheUsage) {
       {{"--pages", "1", "--parallel", "0"}, "--parallel"},
       {{"--pages", "1", "--parallel", "17"}, "--parallel"},
       {{"--pages", "1", "--parallel", "two"}, "--parallel"},
+      {{"--pages", "1", "--wait", "2-1"}, "'2-1' is not a wait: give SECONDS or MIN-MAX"},
+      {{"--pages", "1", "--wait", "soon"}, "'soon' is not a wait"},
   };
   for (const BadCase& bad : cases) {
     SCOPED_TRACE(bad.arguments.back());
@@ -120,7 +130,7 @@ TEST(ParseArgumentsTest, HelpAndVersionGoToStandardOutput) {
   // Every option and its --no- form, the settings file too, as help2man reads them.
   for (const char* option : {"--output DIR", "--skip-existing,--no-skip-existing", "--quiet,--no-quiet",
                              "--break-on-existing,--no-break-on-existing", "--download-archive FILE",
-                             "--proxy URL", "--limit-rate RATE", "--report FILE", "--config FILE", "zorvika.conf"}) {
+                             "--proxy URL", "--limit-rate RATE", "--wait SECONDS|MIN-MAX", "--report FILE", "--config FILE", "zorvika.conf"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
   }
   EXPECT_EQ(help.errors, "");

@@ -239,21 +239,61 @@ TEST_F(ZorvikaProgramTest, QuietPrintsOnlyTheSummaryWhenAllIsSaved) {
 // A proxy that cannot be reached: the page fails as an unreadable page (after
 // its five tries), the terminal says once (with --quiet too) which proxy,
 // without its credentials, and nothing goes to the site directly.
-TEST_F(ZorvikaProgramTest, AnUnreachableProxyIsSaidOnceAndThePagesFail) {
-  demo::DemoSite site({{1, {Video("a", 200000)}}});
-  const std::string proxy = "127.0.0.1:" + std::to_string(testing_platform::UnusedLoopbackPort());
-  std::vector<std::string> arguments = Arguments(site, "1");
-  arguments.insert(arguments.end(), {"--proxy", "http://me:secret@" + proxy, "--quiet"});
-  const Finished run = Run(arguments);
+// A proxy that nothing listens at, or whose host does not resolve: the first
+// page's five tries (7.5 s of pauses) fail, and the job ends there instead of
+// spending as long again on every further page (22.5 s and more for three).
+TEST_F(ZorvikaProgramTest, AnUnreachableProxyIsSaidOnceAndEndsTheJobAfterTheFirstPage) {
+  demo::DemoSite site({{1, {Video("a", 200000)}}, {2, {Video("b", 200000)}}, {3, {Video("c", 200000)}}});
+  const std::string proxies[] = {"127.0.0.1:" + std::to_string(testing_platform::UnusedLoopbackPort()),
+                                 "no-such-proxy.invalid:3128"};
+  for (const std::string& proxy : proxies) {
+    SCOPED_TRACE(proxy);
+    std::vector<std::string> arguments = Arguments(site, "1-3");
+    arguments.insert(arguments.end(), {"--proxy", "http://me:secret@" + proxy, "--quiet"});
+    const auto started = std::chrono::steady_clock::now();
+    const Finished run = Run(arguments);
+    const auto took = std::chrono::steady_clock::now() - started;
 
-  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-  const std::string said = U8(u8"无法连接代理服务器 http://") + proxy + "\n";
-  const std::size_t at = run.output.find(said);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("secret"), std::string::npos) << run.output;
-  EXPECT_TRUE(run.output.ends_with("Done: 0 videos saved, 1 listing page failed.\n")) << run.output;
-  EXPECT_TRUE(site.Requests().empty());
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    const std::string said = U8(u8"无法连接代理服务器 http://") + proxy + "\n";
+    const std::size_t at = run.output.find(said);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("secret"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(U8(u8"第2页")), std::string::npos) << run.output;
+    EXPECT_TRUE(run.output.ends_with("Done: 0 videos saved, 1 listing page failed. The proxy could not be "
+                                     "reached: the job ended at page 1.\n"))
+        << run.output;
+    EXPECT_LT(took, std::chrono::seconds(14));
+    EXPECT_TRUE(site.Requests().empty());
+    std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms after it started\n";
+  }
+}
+
+// --wait: the job's start says once how its requests are spaced (not with
+// --quiet), and the videos come down all the same.
+TEST_F(ZorvikaProgramTest, WaitSaysOnceThatRequestsAreSpaced) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}});
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "");
+    std::filesystem::remove_all(outputFolder);
+    std::vector<std::string> arguments = Arguments(site, "1");
+    arguments.insert(arguments.end(), {"--wait", "0.05-0.1", "--parallel", "4"});
+    if (quiet) arguments.push_back("--quiet");
+    const Finished run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string said = U8(u8"每两次请求间隔0.05至0.1秒（随机）\n");
+    const std::size_t at = run.output.find(said);
+    if (quiet) {
+      EXPECT_EQ(at, std::string::npos) << run.output;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
+    EXPECT_LT(at, run.output.find(U8(u8"第1开始处理"))) << run.output;
+    EXPECT_TRUE(run.output.ends_with("Done: 2 videos saved.\n")) << run.output;
+  }
 }
 
 #ifndef _WIN32
@@ -442,6 +482,15 @@ TEST_F(ZorvikaProgramTest, BadOptionsExitTwoBeforeAnyRequest) {
       {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "0"},
       {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "2X"},
       {"--pages", "1", "--site", host, "--output", output, "--limit-rate", "-5k"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "-1"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "2-1"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "1s"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "0,5"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", ".5"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "1-"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", "3601"},
+      {"--pages", "1", "--site", host, "--output", output, "--wait", ""},
+      {"--pages", "1", "--site", host, "--output", output, "--wait"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments[arguments.size() - 2] + " " + arguments.back());

@@ -62,6 +62,7 @@ TEST_F(ReadSettingsTest, WithoutAFileTheDefaultsStayAsTheyWere) {
   EXPECT_TRUE(settings.report.empty());
   EXPECT_TRUE(settings.proxy.empty());
   EXPECT_EQ(settings.limitRateBytesPerSecond, 0);
+  EXPECT_FALSE(settings.requestSpacing.spaced());
   EXPECT_TRUE(settings.settingsFile.empty());
 
   // The window: one video at a time, every row fetched.
@@ -89,6 +90,7 @@ TEST_F(ReadSettingsTest, EveryKeyOfTheFileIsTaken) {
       "site = 127.0.0.1:8080\n"
       "proxy = \"http://user:pw@127.0.0.1:3128\"\n"
       "limit-rate = 2M\n"
+      "wait = 0.5-2\n"
       "report = run.jsonl\n"
       "download-archive = archive.txt\n"
       "break-on-existing = true\n"
@@ -108,6 +110,7 @@ TEST_F(ReadSettingsTest, EveryKeyOfTheFileIsTaken) {
     EXPECT_EQ(settings.siteHost, Text("127.0.0.1:8080"));
     EXPECT_EQ(settings.proxy, Text("http://user:pw@127.0.0.1:3128"));
     EXPECT_EQ(settings.limitRateBytesPerSecond, 2 * 1024 * 1024);
+    EXPECT_EQ(settings.requestSpacing, (RequestSpacing{std::chrono::milliseconds(500), std::chrono::seconds(2)}));
     EXPECT_TRUE(settings.breakOnExisting);
     EXPECT_TRUE(settings.quiet);
     EXPECT_EQ(settings.settingsFile, file_);
@@ -121,6 +124,7 @@ TEST_F(ReadSettingsTest, EveryKeyOfTheFileIsTaken) {
     EXPECT_TRUE(context.breakOnExisting);
     EXPECT_EQ(context.proxy, Text("http://user:pw@127.0.0.1:3128"));
     EXPECT_EQ(context.limitRateBytesPerSecond, 2 * 1024 * 1024);
+    EXPECT_EQ(context.requestSpacing, settings.requestSpacing);
   }
 }
 
@@ -177,6 +181,7 @@ TEST_F(ReadSettingsTest, ABadFileIsAUsageErrorNamingTheFileTheLineAndTheFault) {
       {"skip-existing = maybe\n", 1, "skip-existing"},
       {"site = http://example.com/\n", 1, "is not a host"},
       {"limit-rate = 2 MB\n", 1, "is not a rate"},
+      {"parallel = 2\nwait = 1 s\n", 2, "is not a wait"},
       {"proxy = ftp://127.0.0.1:3128\n", 1, "are not supported"},
       {"config = other.conf\n", 1, "config"},
       {"break-on-existing = true\n", 0, "--break-on-existing needs --skip-existing or --download-archive"},

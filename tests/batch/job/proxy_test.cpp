@@ -1,6 +1,7 @@
 // A job through a real proxy (tinyproxy): every request, listing and videos,
 // goes through it, with its credentials when it asks for them; a proxy that
-// cannot be reached fails the pages as unreadable pages and is said once.
+// answers with an error fails that page alone; a proxy that cannot be reached
+// is said once and ends the job after the first request's tries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,13 +38,15 @@ class ProxyTest : public BatchTest {
     }
   }
 
-  JobCounts Run(const std::string& proxy, std::int32_t lastPage = 1) {
+  JobCounts Run(const std::string& proxy, std::int32_t lastPage = 1) { return Run(proxy, lastPage, notices); }
+
+  JobCounts Run(const std::string& proxy, std::int32_t lastPage, NoticeObserver& observer) {
     BatchContext context = Context(demo::DemoSite({}));
     context.siteHost = Text(site.HostPort());
     context.parallelTransfers = 2;
     context.proxy = Text(proxy);
-    zorvika::RunJob(context, [lastPage] { return PageRange{1, lastPage}; }, notices);
-    return notices.counts;
+    zorvika::RunJob(context, [lastPage] { return PageRange{1, lastPage}; }, observer);
+    return observer.counts;
   }
 
   // Every request the site saw.
@@ -94,25 +97,34 @@ TEST_F(ProxyTest, AProxyThatAsksForCredentialsGetsThemFromTheAddress) {
   }
 }
 
-TEST_F(ProxyTest, WithoutTheCredentialsItAsksForThePageIsUnreadable) {
+TEST_F(ProxyTest, WithoutTheCredentialsItAsksForEachPageIsUnreadableAndTheJobGoesOn) {
   const ProxyServer proxy(true);
   REQUIRE_PROXY(proxy);
-  const JobCounts counts = Run("http://" + proxy.HostPort());
-  EXPECT_EQ(counts.failedPages, 1);
+  const JobCounts counts = Run("http://" + proxy.HostPort(), 2);
+  EXPECT_EQ(counts.failedPages, 2);
+  EXPECT_EQ(counts.rangeEnd, RangeEnd::kLastPage);
   EXPECT_EQ(counts.savedRows, 0);
   EXPECT_TRUE(AllSeen().empty());
   EXPECT_TRUE(notices.proxies.empty());  // it was reached; it refused
 }
 
-TEST_F(ProxyTest, AProxyThatCannotBeReachedFailsThePagesAndIsSaidOnce) {
-  const int port = testing_platform::UnusedLoopbackPort();
-  const std::string proxy = "127.0.0.1:" + std::to_string(port);
-  const JobCounts counts = Run("http://user:secret@" + proxy, 2);
-  EXPECT_EQ(counts.failedPages, 2);
-  EXPECT_EQ(counts.savedRows, 0);
-  EXPECT_TRUE(AllSeen().empty());  // nothing went direct instead
-  // Said once for the whole job, without the credentials.
-  EXPECT_EQ(notices.proxies, std::vector<std::string>{"http://" + proxy});
+// Nothing listening at the proxy's port, or a proxy host that does not
+// resolve: the first page's tries all fail, the job ends there, said once.
+TEST_F(ProxyTest, AProxyThatCannotBeReachedEndsTheJobAfterTheFirstRequestsTries) {
+  const std::string proxies[] = {"127.0.0.1:" + std::to_string(testing_platform::UnusedLoopbackPort()),
+                                 "no-such-proxy.invalid:3128"};
+  for (const std::string& proxy : proxies) {
+    SCOPED_TRACE(proxy);
+    NoticeObserver seen;
+    const JobCounts counts = Run("http://user:secret@" + proxy, 3, seen);
+    EXPECT_EQ(counts.failedPages, 1);
+    EXPECT_EQ(counts.rangeEnd, RangeEnd::kProxyUnreachable);
+    EXPECT_EQ(counts.rangeEndPage, 1);
+    EXPECT_EQ(counts.savedRows, 0);
+    EXPECT_TRUE(AllSeen().empty());  // nothing went direct instead
+    // Said once for the whole job, without the credentials.
+    EXPECT_EQ(seen.proxies, std::vector<std::string>{"http://" + proxy});
+  }
 }
 
 }  // namespace
