@@ -47,7 +47,8 @@ class LineAppender {
   // whole. A writer holding the old file open, in this process or another,
   // sees under the lock that its name now names another file, and opens that
   // before it appends. False when it could not be done: the file stays as it
-  // was (on Windows, another process holding the file open may prevent it).
+  // was. On Windows a file held open cannot be replaced, and every writer
+  // holds it open, so there it always returns false and changes nothing.
   // index.Rewrite(CompactIndexText);
   bool Rewrite(const std::function<std::string(std::string_view)>& rewrite);
 

@@ -4,14 +4,14 @@
 // any real end of file, so that it keeps other writers out without refusing
 // the readers that load the list meanwhile. Under the lock the open file is
 // compared with the one the name names (volume and file number), since a
-// Rewrite elsewhere may have renamed a new file over it.
+// Rewrite elsewhere may have renamed a new file over it (another platform's
+// run writing to a shared folder). Rewrite itself does nothing here.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
 #include "batch/files/line_appender.h"
-#include "batch/files/temporary_file.h"
 
 namespace zorvika {
 namespace {
@@ -113,35 +113,6 @@ bool AppendLocked(HANDLE file, std::string_view line, TornLastLine torn) {
   return false;
 }
 
-// The whole text of `file`, or none when it cannot be read.
-std::optional<std::string> ReadAll(HANDLE file) {
-  std::string text;
-  char block[1 << 16];
-  for (std::uint64_t offset = 0;;) {
-    OVERLAPPED position = At(offset);
-    DWORD got = 0;
-    if (ReadFile(file, block, sizeof block, &got, &position) == 0) {
-      if (GetLastError() == ERROR_HANDLE_EOF) return text;
-      return std::nullopt;
-    }
-    if (got == 0) return text;
-    text.append(block, got);
-    offset += got;
-  }
-}
-
-// Rewrite's work once `file`, named `name`, is locked.
-bool RewriteLocked(HANDLE file, const std::filesystem::path& name,
-                   const std::function<std::string(std::string_view)>& rewrite) {
-  const std::optional<std::string> text = ReadAll(file);
-  if (!text) return false;
-  const std::string replacement = rewrite(*text);
-  TemporaryFile next(name.parent_path());
-  return next.IsOpen() &&
-         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
-         next.CommitAs(name);
-}
-
 // The volume and file number of an open file, which tell two files apart.
 struct FileIdentity {
   DWORD volume = 0;
@@ -203,20 +174,11 @@ bool LineAppender::Append(std::string_view line) {
   return false;
 }
 
-bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& rewrite) {
-  for (int turn = 0; turn < kReopenTurns; ++turn) {
-    if (!Open()) return false;
-    std::optional<bool> done;
-    {
-      const FileLock lock(Handle(handle_));
-      if (!lock.locked()) return false;
-      // Renamed while the old file's lock is held: a writer waiting for
-      // that lock finds the name moved on once it has it.
-      if (HandleIsNamedFile()) done = RewriteLocked(Handle(handle_), file_, rewrite);
-    }
-    Close();
-    if (done) return *done;
-  }
+bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>&) {
+  // A file cannot be replaced by a rename while any handle holds it open, and
+  // every writer holds the list open for as long as its job runs (the lock
+  // lives on that handle): the rename would wait for the other runs and then
+  // fail. So the list is left as it is; it stays whole and correct, only larger.
   return false;
 }
 

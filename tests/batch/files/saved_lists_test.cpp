@@ -231,6 +231,16 @@ TEST_F(LineFileTest, ManyWritersAtOnceKeepEveryLineWhole) {
 // its live lines: each writer notices the new file under the lock and appends
 // there, so no line is lost to a file that no name leads to any more.
 TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
+#ifdef _WIN32
+  // No file held open can be replaced here: the list stays as it is.
+  Write(IndexLine({"http://a/v/1", "1", "a.mp4", 1}) + IndexLine({"http://a/v/1", "1", "a.mp4", 2}));
+  const std::string before = Read();
+  LineAppender appender(file, TornLastLine::kDrop);
+  ASSERT_TRUE(appender.Append(IndexLine({"http://a/v/2", "1", "b.mp4", 3})));
+  EXPECT_FALSE(appender.Rewrite(CompactIndexText));
+  EXPECT_EQ(Read(), before + IndexLine({"http://a/v/2", "1", "b.mp4", 3}));
+  GTEST_SKIP() << "Windows does not rewrite a list";
+#endif
   constexpr int kWriters = 3;
   constexpr int kLines = 200;
   std::atomic<bool> writing{true};
