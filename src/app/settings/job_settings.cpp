@@ -14,6 +14,8 @@ void ApplySettings(const Settings& settings, BatchContext& context) {
   context.breakOnExisting = settings.breakOnExisting;
   context.proxy = settings.proxy;
   context.limitRateBytesPerSecond = settings.limitRateBytesPerSecond;
+  context.commandAfterSave = settings.commandAfterSave;
+  context.fileTimeFromServer = settings.fileTimeFromServer;
 }
 
 }  // namespace zorvika

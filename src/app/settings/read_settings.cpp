@@ -18,6 +18,7 @@
 
 #include "app/settings/byte_rate.h"
 #include "app/settings/setting_declarations.h"
+#include "batch/command/command_words.h"
 #include "extract/codepage.h"
 
 namespace zorvika {
@@ -186,6 +187,8 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.limitRateBytesPerSecond = values.limitRate.empty() ? 0 : ParseByteRate(values.limitRate).value_or(0);
   settings.reportToStandardOutput = values.report == "-";
   if (!settings.reportToStandardOutput) settings.report = PathSetting(values.report, fromFile["--report"], folder);
+  if (!values.exec.empty()) settings.commandAfterSave = SplitCommandWords(values.exec).words;
+  settings.fileTimeFromServer = values.mtime;
   settings.settingsFile = file;
   read.settings = settings;
   return read;

@@ -7,6 +7,7 @@
 
 #include "app/settings/byte_rate.h"
 #include "app/settings/settings_file.h"
+#include "batch/command/command_words.h"
 #include "web/proxy_address.h"
 
 namespace zorvika {
@@ -19,8 +20,8 @@ constexpr std::uint64_t kLastPossiblePage = 2147483647;
 std::string HelpFooter() {
   return "Exit status:\n"
          "  0    every video of every page saved (or already there)\n"
-         "  1    a video or a listing page failed, or the index or archive of saved videos\n"
-         "       could not be read or written\n"
+         "  1    a video or a listing page failed, the index or archive of saved videos\n"
+         "       could not be read or written, or a command of --exec failed\n"
          "  2    a bad option, page range or settings file; nothing was fetched\n"
          "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
          "\n"
@@ -87,6 +88,13 @@ std::string DownloadArchiveProblem(const std::string& value) {
 std::string LimitRateProblem(const std::string& value) {
   if (ParseByteRate(value).has_value()) return "";
   return "'" + value + "' is not a rate: give bytes a second, e.g. 500k or 2M (k = 1024, M = 1024 * 1024)";
+}
+
+// Empty when `value` splits into a command (batch/command/command_words.h);
+// otherwise what is wrong with it.
+std::string ExecProblem(const std::string& value) {
+  const std::string problem = SplitCommandWords(value).problem;
+  return problem.empty() ? "" : "--exec '" + value + "': " + problem;
 }
 
 CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {
@@ -166,6 +174,18 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
                  "Write a JSON line for each video and unreadable page, and one with the counts at the end, "
                  "into FILE (- for standard output; the other lines then go to standard error)")
       ->type_name("FILE");
+  app.add_option("--exec", values.exec,
+                 "Run a command after each video this run saves, once its file is whole, named and in the "
+                 "index: {} in ARGS stands for the file's path (added as the last argument when no argument "
+                 "holds {}). The line is split at spaces and tabs; '...' and \"...\" keep spaces in a word; "
+                 "nothing else is special, and no shell runs it. One at a time, in the order the videos end. "
+                 "A command that fails or cannot be started counts as a failure (exit status 1); the video "
+                 "stays saved. In the settings file: exec = \"CMD ARGS...\"")
+      ->type_name("'CMD ARGS...'")
+      ->check(Check(ExecProblem, "command"));
+  app.add_flag("--mtime,!--no-mtime", values.mtime,
+               "Give each saved video the modification time that the server's Last-Modified names "
+               "(default: the time it was saved; without the header, or with a bad one, too)");
   app.add_option("--config", values.config,
                  std::string("Read the settings from FILE (default: ") + kSettingsFileHelp + ")")
       ->type_name("FILE")

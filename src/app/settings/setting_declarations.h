@@ -24,6 +24,8 @@ struct SettingValues {
   std::string proxy;
   std::string limitRate;
   std::string report;
+  std::string exec;
+  bool mtime = false;
   std::string config;
 };
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "batch/job/batch_job.h"
 #include "core/text.h"
@@ -57,6 +59,11 @@ struct Settings {
   std::filesystem::path report;
   // report = "-": the report goes to standard output.
   bool reportToStandardOutput = false;
+  // exec: the command run after each saved video, split into words
+  // (batch/command/command_words.h); empty: none.
+  std::vector<std::string> commandAfterSave;
+  // mtime: a saved video takes its modification time from Last-Modified.
+  bool fileTimeFromServer = false;
   // The settings file that was read; empty when there was none.
   std::filesystem::path settingsFile;
 };
