@@ -27,7 +27,7 @@ struct CommandResult {
   bool started = false;  // false: it could not be started (not found, not a program)
   int exitStatus = 0;    // its exit status, when it started and exited
   int signal = 0;        // Linux: the signal that ended it, 0 when it exited
-  std::string failure;   // when it did not start: why, in UTF-8 ("no such file or directory")
+  std::string failure{}; // when it did not start: why, in UTF-8 ("no such file or directory")
 
   // It started and exited with status 0.
   bool Succeeded() const { return started && signal == 0 && exitStatus == 0; }
