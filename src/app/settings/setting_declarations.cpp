@@ -94,7 +94,7 @@ std::string LimitRateProblem(const std::string& value) {
 // otherwise what is wrong with it.
 std::string ExecProblem(const std::string& value) {
   const std::string problem = SplitCommandWords(value).problem;
-  return problem.empty() ? "" : "--exec '" + value + "': " + problem;
+  return problem.empty() ? "" : "'" + value + "': " + problem;
 }
 
 CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {

@@ -17,10 +17,10 @@
 #include <optional>
 #include <utility>
 
-#include "batch/files/page_file_names.h"
-#include "batch/files/temporary_file.h"
 #include "batch/command/command_words.h"
 #include "batch/command/run_command.h"
+#include "batch/files/page_file_names.h"
+#include "batch/files/temporary_file.h"
 #include "batch/files/video_file_name.h"
 #include "batch/job/file_committer.h"
 #include "batch/job/retry.h"

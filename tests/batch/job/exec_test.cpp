@@ -69,7 +69,7 @@ std::string Utf8Of(const std::filesystem::path& path) {
 }
 
 // Titles a shell would take apart or expand; each must reach the command as
-// part of one argument. (On Windows the file name turns " into _.)
+// part of one argument. (On Windows the file name turns ", | and > into _.)
 const std::vector<std::string> kHostileTitles = {
     "a; rm -rf x",
     "$(id) and ${HOME}",
@@ -151,7 +151,7 @@ TEST_F(ExecTest, HostileTitlesReachTheCommandAsOneArgumentByteForByteAfterTheirI
     return std::any_of(filesSeen.begin(), filesSeen.end(),
                        [&](const std::string& name) { return name.find(piece) != std::string::npos; });
   };
-  for (const char* piece : {"a; rm -rf x", "$(id) and ${HOME}", "`id`", "it's ", "a & b && c | d > e",
+  for (const char* piece : {"a; rm -rf x", "$(id) and ${HOME}", "`id`", "it's ", "a & b && c ",
                                    "100% %PATH% ^!", "spaced   out", "$x;`y`"}) {
     EXPECT_TRUE(named(piece)) << piece;
   }
