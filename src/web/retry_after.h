@@ -12,14 +12,6 @@ namespace zorvika {
 // Delays above this are read as this many seconds, so that no sum overflows.
 inline constexpr std::chrono::seconds kLongestReadDelay{1000000000};
 
-// An HTTP date in any of the three forms a recipient must accept: IMF-fixdate
-// ("Sun, 06 Nov 1994 08:49:37 GMT"), RFC 850 ("Sunday, 06-Nov-94 08:49:37 GMT",
-// a two-digit year more than 50 years ahead of `now` read as the century before)
-// and asctime ("Sun Nov  6 08:49:37 1994"). None when the text is none of them
-// or names no real day. The weekday is not checked against the date.
-// ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT", now) is 784111777 s after 1970.
-std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text, std::chrono::sys_seconds now);
-
 // A Retry-After value as a delay from `now`: decimal seconds ("120"; above
 // kLongestReadDelay gives kLongestReadDelay), or an HTTP date (one in the past
 // gives 0). Spaces and tabs around it are allowed. None for anything else: a

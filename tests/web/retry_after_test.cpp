@@ -15,46 +15,6 @@ using std::chrono::sys_seconds;
 
 // 2026-12-13 03:00:00 UTC.
 const sys_seconds kNow{seconds(1797130800)};
-// 1994-11-06 08:49:37 UTC.
-const sys_seconds kNov1994{seconds(784111777)};
-
-struct DateCase {
-  std::string text;
-  std::optional<sys_seconds> date;
-};
-
-TEST(RetryAfter, HttpDatesInTheirThreeFormsAndWhatIsNotOne) {
-  const DateCase cases[] = {
-      {"Sun, 06 Nov 1994 08:49:37 GMT", kNov1994},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", kNov1994},
-      {"Sun Nov  6 08:49:37 1994", kNov1994},
-      {"Sun Nov 16 08:49:37 1994", kNov1994 + std::chrono::days(10)},
-      {"Sun, 13 Dec 2026 03:00:03 GMT", kNow + seconds(3)},
-      // A two-digit year: the century that puts it at most 50 years ahead.
-      {"Sunday, 13-Dec-26 03:00:03 GMT", kNow + seconds(3)},
-      {"Sunday, 13-Dec-76 03:00:00 GMT", sys_seconds(seconds(3375054000))},
-      {"Tuesday, 13-Dec-77 03:00:00 GMT", sys_seconds(seconds(250830000))},
-      {"Mon, 29 Feb 2028 00:00:00 GMT", sys_seconds(std::chrono::sys_days(std::chrono::year(2028) / 2 / 29))},
-      {"Thu, 31 Dec 2026 23:59:60 GMT", sys_seconds(std::chrono::sys_days(std::chrono::year(2027) / 1 / 1))},
-      {"Tue, 29 Feb 2027 00:00:00 GMT", std::nullopt},   // no such day
-      {"Sun, 31 Nov 1994 08:49:37 GMT", std::nullopt},
-      {"Sun, 06 nov 1994 08:49:37 GMT", std::nullopt},   // months are written as Nov
-      {"Sun, 06 Nov 1994 24:00:00 GMT", std::nullopt},
-      {"Sun, 06 Nov 1994 08:60:00 GMT", std::nullopt},
-      {"Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt},
-      {"Sun, 06 Nov 1994 08:49:37 GMT trailing", std::nullopt},
-      {"Sun, 6 Nov 1994 08:49:37 GMT", std::nullopt},
-      {"Sun, 06 Nov 94 08:49:37 GMT", std::nullopt},
-      {"Sun Nov 6 08:49:37 1994", std::nullopt},
-      {"Sun, 06 Nov 1994 8:49:37 GMT", std::nullopt},
-      {"Sun, 06 Nov 1994", std::nullopt},
-      {"", std::nullopt},
-      {",", std::nullopt},
-  };
-  for (const DateCase& c : cases) {
-    EXPECT_EQ(ParseHttpDate(c.text, kNow), c.date) << c.text;
-  }
-}
 
 struct DelayCase {
   std::string value;

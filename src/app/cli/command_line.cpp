@@ -54,6 +54,7 @@ std::string SummaryLine(const JobCounts& counts) {
   if (counts.listFailures > 0) {
     line += ", " + count(counts.listFailures, "saved-video list", "saved-video lists") + " failed";
   }
+  if (counts.failedCommands > 0) line += ", " + count(counts.failedCommands, "command", "commands") + " failed";
   line += ".";
   const std::string page = std::to_string(counts.rangeEndPage);
   switch (counts.rangeEnd) {
@@ -136,6 +137,7 @@ int RunCommandLine(int argc, char** argv, const ProgramIdentity& program) {
     context.videosBelowUserFolder = output.belowUserFolder;
   }
   ApplySettings(options, context);
+  context.commandOutputToStandardError = options.reportToStandardOutput;
   context.stop = stop.get_token();
   context.overlapPages = true;  // the next listing is read while a page's last videos come down
 

@@ -127,10 +127,11 @@ void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
     runningSince_.reset();
   }
   const RowOutcome outcome = end.outcome;
-  const bool failed = outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed;
+  const bool failed =
+      outcome == RowOutcome::kDownloadFailed || outcome == RowOutcome::kSaveFailed || end.CommandFailed();
   if (settings_.quiet && !failed) return;
   const Row shown = RowShown(row);
-  std::string line = "  " + GbkToUtf8(shown.number) + "  " + GbkToUtf8(shown.title) + "  " + GbkToUtf8(OutcomeStatus(outcome));
+  std::string line = "  " + GbkToUtf8(shown.number) + "  " + GbkToUtf8(shown.title) + "  " + GbkToUtf8(RowStatus(end));
   // A row already there says where its file is, wherever it was saved.
   if (outcome == RowOutcome::kAlreadySaved && !end.file.empty()) {
     const std::u8string file = end.file.generic_u8string();
@@ -138,6 +139,10 @@ void TerminalReport::RowFinished(const RowId& row, const RowEnd& end) {
   }
   PrintLine(line);
   if (settings_.isTerminal && !settings_.quiet && !running_.empty()) DrawProgressLine();
+}
+
+void TerminalReport::CommandEnded(const RowId&, const std::filesystem::path& file, const CommandResult& result) {
+  if (!settings_.quiet || !result.Succeeded()) PrintLog(CommandEndedMessage(file, result));
 }
 
 void TerminalReport::PageFinished(std::int32_t page) {

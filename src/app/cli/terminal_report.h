@@ -50,6 +50,7 @@ class TerminalReport : public JobObserver {
   void PageListed(std::int32_t page) override;
   void RowStarted(const RowId& row) override;
   void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override;
+  void CommandEnded(const RowId& row, const std::filesystem::path& file, const CommandResult& result) override;
   void RowFinished(const RowId& row, const RowEnd& end) override;
   void PageFinished(std::int32_t page) override;
   void JobEnded(const JobCounts& counts) override;

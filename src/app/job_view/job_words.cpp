@@ -40,6 +40,23 @@ Text OutcomeStatus(RowOutcome outcome) {
   return Text();
 }
 
+Text RowStatus(const RowEnd& end) {
+  if (!end.CommandFailed()) return OutcomeStatus(end.outcome);
+  return Concat({OutcomeStatus(end.outcome), Text("\xA3\xAC\xC3\xFC\xC1\xEE\xCA\xA7\xB0\xDC")});  // ，命令失败
+}
+
+Text CommandEndedMessage(const std::filesystem::path& file, const CommandResult& result) {
+  if (!result.started) {
+    return Concat({Text("\xC3\xFC\xC1\xEE\xCE\xDE\xB7\xA8\xC6\xF4\xB6\xAF "), PathText(file),  // 命令无法启动
+                   Text("\xA3\xBA"), Utf8ToGbkText(result.failure), Text("\r\n")});                     // ：
+  }
+  const Text how = result.signal != 0
+                       ? Concat({Text("\xA3\xAC\xB1\xBB\xD0\xC5\xBA\xC5"), ToText(result.signal),  // ，被信号
+                                 Text("\xD6\xD5\xD6\xB9")})                                          // 终止
+                       : Concat({Text("\xA3\xAC\xCD\xCB\xB3\xF6\xC2\xEB"), Text(std::to_string(result.exitStatus))});  // ，退出码
+  return Concat({Text("\xC3\xFC\xC1\xEE\xD2\xD1\xD4\xCB\xD0\xD0 "), PathText(file), how, Text("\r\n")});  // 命令已运行
+}
+
 Text ListTroubleMessage(const ListFileNotice& notice) {
   const Text list = notice.list == SavedList::kIndex ? Text("\xD2\xD1\xB1\xA3\xB4\xE6\xCB\xF7\xD2\xFD")  // 已保存索引
                                                      : Text("\xCF\xC2\xD4\xD8\xB4\xE6\xB5\xB5");          // 下载存档

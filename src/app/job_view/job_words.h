@@ -23,6 +23,20 @@ Text DownloadingStatus();
 // gone).
 Text OutcomeStatus(RowOutcome outcome);
 
+// The status of a row as the result list and the terminal show it: its
+// outcome's status, then "，命令失败" when the command run after it failed or
+// could not be started (the video stays saved).
+// RowStatus({.outcome = RowOutcome::kSaved}) == "下载完".
+Text RowStatus(const RowEnd& end);
+
+// How the command run after a saved video ended, for the log, with its CR LF:
+// "命令已运行 " and the video's file, then "，退出码N" (or "，被信号N终止" for
+// a command a signal ended); "命令无法启动 ", the file, "：" and why, when it
+// could not be started (UTF-8, shown in code page 936).
+// CommandEndedMessage("下载视频/1/a.mp4", {.started = true, .exitStatus = 3}) ==
+// "命令已运行 下载视频/1/a.mp4，退出码3\r\n".
+Text CommandEndedMessage(const std::filesystem::path& file, const CommandResult& result);
+
 // The log's message for trouble with a list of saved videos, with its CR LF:
 // the list's name (已保存索引, the saved index, or 下载存档, the download
 // archive), its file, then what is wrong: 有N行无法读取，已跳过 (N lines passed

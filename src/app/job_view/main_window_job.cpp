@@ -69,7 +69,10 @@ class MainWindowJobView final : public JobObserver {
     Window().SetCellProgress(kResultList, row.index, kStatusColumn, received, expected);
   }
   void RowFinished(const RowId& row, const RowEnd& end) override {
-    Window().SetCellText(kResultList, row.index, kStatusColumn, OutcomeStatus(end.outcome));
+    Window().SetCellText(kResultList, row.index, kStatusColumn, RowStatus(end));
+  }
+  void CommandEnded(const RowId&, const std::filesystem::path& file, const CommandResult& result) override {
+    Log(CommandEndedMessage(file, result));
   }
   void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
   void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }

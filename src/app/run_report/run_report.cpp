@@ -20,6 +20,14 @@ std::string Dump(const nlohmann::ordered_json& object) {
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// How the command after a saved video ended: {"exit_status":0},
+// {"signal":9} or {"not_started":"why"}.
+nlohmann::ordered_json CommandObject(const CommandResult& result) {
+  if (!result.started) return {{"not_started", result.failure}};
+  if (result.signal != 0) return {{"signal", result.signal}};
+  return {{"exit_status", result.exitStatus}};
+}
+
 }  // namespace
 
 const char* OutcomeWord(RowOutcome outcome) {
@@ -58,7 +66,7 @@ void RunReport::RowStarted(const RowId& row) {
 }
 
 void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
-  counts_.CountRow(end.outcome);
+  counts_.CountRow(end);
   Row row;
   if (const auto listed = rows_.find({id.page, id.index}); listed != rows_.end()) row = listed->second;
   const double seconds =
@@ -74,6 +82,7 @@ void RunReport::RowFinished(const RowId& id, const RowEnd& end) {
       {"seconds", static_cast<double>(static_cast<std::int64_t>(seconds * 1000.0)) / 1000.0},
   };
   object["file"] = end.file.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Utf8Path(end.file));
+  if (end.command) object["command"] = CommandObject(*end.command);
   WriteLine(Dump(object));
 }
 
@@ -84,6 +93,7 @@ void RunReport::Finish(int exitStatus) {
                   {"in_archive", counts_.archivedRows},
                   {"failed", counts_.failedRows},
                   {"failed_pages", counts_.failedPages},
+                  {"failed_commands", counts_.failedCommands},
                   {"exit_status", exitStatus}}));
 }
 

@@ -24,10 +24,12 @@ namespace zorvika {
 //   {"type":"row","page":1,"number":2,"title":"海边日落","address":"http://…/v/1.mp4",
 //    "outcome":"saved","bytes":250000,"seconds":0.41,"file":"下载视频/1/海边日落.mp4"}
 //   {"type":"page-unreadable","page":3}
-//   {"type":"end","saved":6,"already_there":1,"failed":0,"failed_pages":1,"exit_status":1}
+//   {"type":"end","saved":6,"already_there":1,"failed":0,"failed_pages":1,"failed_commands":0,"exit_status":1}
 // outcome is saved, already-there, download-failed or save-failed; file is the
 // video's file relative to the output folder, null for a row without one;
-// seconds run from the row's start (0 for a row that was not fetched).
+// seconds run from the row's start (0 for a row that was not fetched). A row
+// saved with a command run after it also has "command": {"exit_status":0},
+// {"signal":9} or {"not_started":"why"}; the video stays saved whatever it is.
 class RunReport final : public JobObserver {
  public:
   explicit RunReport(std::ostream& out);

@@ -15,6 +15,8 @@ void ApplySettings(const Settings& settings, BatchContext& context) {
   context.proxy = settings.proxy;
   context.limitRateBytesPerSecond = settings.limitRateBytesPerSecond;
   context.requestSpacing = settings.requestSpacing;
+  context.commandAfterSave = settings.commandAfterSave;
+  context.fileTimeFromServer = settings.fileTimeFromServer;
 }
 
 }  // namespace zorvika

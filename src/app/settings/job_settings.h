@@ -10,8 +10,8 @@ namespace zorvika {
 // `context` with what `settings` sets: the site and the output folder when
 // given (the output folder is then used as it is, never replaced by the user's
 // videos folder), and the parallel transfers, skip-existing, the archive, the
-// stop at a saved row, the proxy, the rate limit and the pause between requests
-// always.
+// stop at a saved row, the proxy, the rate limit, the pause between requests,
+// the command after each saved video and the file times always.
 void ApplySettings(const Settings& settings, BatchContext& context);
 
 }  // namespace zorvika

@@ -19,6 +19,7 @@
 #include "app/settings/byte_rate.h"
 #include "app/settings/request_wait.h"
 #include "app/settings/setting_declarations.h"
+#include "batch/command/command_words.h"
 #include "extract/codepage.h"
 
 namespace zorvika {
@@ -204,6 +205,8 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.reportToStandardOutput = values.report == "-";
   if (!settings.reportToStandardOutput) settings.report = PathSetting(values.report, fromFile["--report"], folder);
   settings.retryFailed = PathSetting(values.retryFailed, false, folder);
+  if (!values.exec.empty()) settings.commandAfterSave = SplitCommandWords(values.exec).words;
+  settings.fileTimeFromServer = values.mtime;
   settings.settingsFile = file;
   read.settings = settings;
   return read;

@@ -8,6 +8,7 @@
 #include "app/settings/byte_rate.h"
 #include "app/settings/request_wait.h"
 #include "app/settings/settings_file.h"
+#include "batch/command/command_words.h"
 #include "web/proxy_address.h"
 
 namespace zorvika {
@@ -20,8 +21,8 @@ constexpr std::uint64_t kLastPossiblePage = 2147483647;
 std::string HelpFooter() {
   return "Exit status:\n"
          "  0    every video of every page saved (or already there)\n"
-         "  1    a video or a listing page failed, or the index or archive of saved videos\n"
-         "       could not be read or written\n"
+         "  1    a video or a listing page failed, the index or archive of saved videos\n"
+         "       could not be read or written, or a command of --exec failed\n"
          "  2    a bad option, page range or settings file; nothing was fetched\n"
          "  130  stopped by Ctrl-C, SIGTERM or SIGHUP\n"
          "\n"
@@ -95,6 +96,13 @@ std::string RequestWaitProblem(const std::string& value) {
   if (ParseRequestWait(value).has_value()) return "";
   return "'" + value + "' is not a wait: give SECONDS or MIN-MAX, e.g. 1.5 or 0.5-2, at most " +
          std::to_string(kLongestRequestWaitSeconds) + " seconds";
+}
+
+// Empty when `value` splits into a command (batch/command/command_words.h);
+// otherwise what is wrong with it.
+std::string ExecProblem(const std::string& value) {
+  const std::string problem = SplitCommandWords(value).problem;
+  return problem.empty() ? "" : "'" + value + "': " + problem;
 }
 
 CLI::Validator Check(std::string (*problem)(const std::string&), const char* name) {
@@ -185,6 +193,20 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
                  "that failed and its listing pages that could not be read, instead of --pages")
       ->type_name("REPORT")
       ->configurable(false);
+}
+
+  app.add_option("--exec", values.exec,
+                 "Run a command after each video this run saves, once its file is whole, named and in the "
+                 "index: {} in ARGS stands for the file's path (added as the last argument when no argument "
+                 "holds {}). The line is split at spaces and tabs; '...' and \"...\" keep spaces in a word; "
+                 "nothing else is special, and no shell runs it. One at a time, in the order the videos end. "
+                 "A command that fails or cannot be started counts as a failure (exit status 1); the video "
+                 "stays saved. In the settings file: exec = \"CMD ARGS...\"")
+      ->type_name("'CMD ARGS...'")
+      ->check(Check(ExecProblem, "command"));
+  app.add_flag("--mtime,!--no-mtime", values.mtime,
+               "Give each saved video the modification time that the server's Last-Modified names "
+               "(default: the time it was saved; without the header, or with a bad one, too)");
   app.add_option("--config", values.config,
                  std::string("Read the settings from FILE (default: ") + kSettingsFileHelp + ")")
       ->type_name("FILE")

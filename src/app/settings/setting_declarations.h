@@ -26,6 +26,8 @@ struct SettingValues {
   std::string wait;
   std::string report;
   std::string retryFailed;
+  std::string exec;
+  bool mtime = false;
   std::string config;
 };
 

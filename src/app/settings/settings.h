@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "batch/job/batch_job.h"
 #include "core/text.h"
@@ -62,6 +64,11 @@ struct Settings {
   // retry-failed: the run report whose failures this run fetches again
   // instead of pages (command line only); empty: none.
   std::filesystem::path retryFailed;
+  // exec: the command run after each saved video, split into words
+  // (batch/command/command_words.h); empty: none.
+  std::vector<std::string> commandAfterSave;
+  // mtime: a saved video takes its modification time from Last-Modified.
+  bool fileTimeFromServer = false;
   // The settings file that was read; empty when there was none.
   std::filesystem::path settingsFile;
 };

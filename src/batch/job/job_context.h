@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "core/text.h"
@@ -71,8 +72,23 @@ struct BatchContext {
   // listings and videos, whichever transfer makes them (request_schedule.h).
   // A retry's pause and a wait the site asked for come besides it.
   RequestSpacing requestSpacing;
+  // Run after each video this job saves, once its file has its name and its
+  // entries are in the index and the archive: the program and its arguments
+  // (batch/command/command_words.h: {} stands for the file's path, which is
+  // appended when no argument holds {}). One at a time, in the order the
+  // videos end. Empty: no command.
+  std::vector<std::string> commandAfterSave;
+  // The command's standard output goes to the job's standard error (the
+  // standard output carries the run report).
+  bool commandOutputToStandardError = false;
+  // A saved video's file takes its modification time from the response's
+  // Last-Modified, when it has a readable one; otherwise, and when off, the
+  // file keeps the time it was written.
+  bool fileTimeFromServer = false;
   // Once it fires, the job ends at once: a running transfer is aborted, a pause
-  // ends, nothing half-written stays and no further event is reported.
+  // ends, nothing half-written stays and no further event is reported. A
+  // command already running is waited for (it is not killed halfway through
+  // its work); no further one starts.
   std::stop_token stop;
 };
 

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "batch/command/run_command.h"
 #include "core/text.h"
 
 namespace zorvika {
@@ -33,6 +35,12 @@ struct RowEnd {
   // by this job (a video the job saved and then met again on a later page
   // is not).
   bool savedBeforeJob = false;
+  // For kSaved with a command after each saved video: how it ended (the video
+  // stays saved whatever it did). None when no command ran for the row.
+  std::optional<CommandResult> command{};
+
+  // A command ran for the row and failed or could not be started.
+  bool CommandFailed() const { return command.has_value() && !command->Succeeded(); }
 };
 
 // The lists of saved videos a job keeps (batch/files/saved_lists.h).
@@ -89,14 +97,16 @@ struct JobCounts {
   int alreadySavedRows = 0;  // rows whose file was there already
   int archivedRows = 0;      // rows in the download archive whose file is gone
   int listFailures = 0;      // lists of saved videos that could not be read or written
+  int failedCommands = 0;    // commands after a saved video that failed or could not be started
   // Where the page range ended: after page `rangeEndPage`, for `rangeEnd`
   // (rangeEndPage is 0 for kLastPage and kListUnreadable).
   RangeEnd rangeEnd = RangeEnd::kLastPage;
   std::int32_t rangeEndPage = 0;
 
-  // Counts one row that ended with `outcome`.
-  void CountRow(RowOutcome outcome) {
-    switch (outcome) {
+  // Counts one row that ended as `end` says.
+  void CountRow(const RowEnd& end) {
+    if (end.CommandFailed()) ++failedCommands;
+    switch (end.outcome) {
       case RowOutcome::kSaved: ++savedRows; break;
       case RowOutcome::kAlreadySaved: ++alreadySavedRows; break;
       case RowOutcome::kInArchive: ++archivedRows; break;
@@ -113,6 +123,7 @@ struct JobCounts {
     alreadySavedRows += more.alreadySavedRows;
     archivedRows += more.archivedRows;
     listFailures += more.listFailures;
+    failedCommands += more.failedCommands;
   }
 };
 
@@ -121,7 +132,9 @@ struct JobCounts {
 // ListTroubled for a list of saved videos with damaged lines); per page
 // PageStarted, then either PageUnreadable or RowListed for each row,
 // PageListed, for each row RowStarted, RowProgress and RowFinished (a row whose
-// file is there already gets RowFinished alone), and PageFinished; then
+// file is there already gets RowFinished alone; a row saved with a command to
+// run after it gets CommandEnded right before its RowFinished), and
+// PageFinished; then
 // JobEnded. ProxyUnreachable, HttpClientUnavailable and SiteAskedToWait may
 // come between any two of them. ListTroubled with kUnwritable comes, once per
 // list, right after the RowFinished of the first row whose entry could not be
@@ -154,6 +167,14 @@ class JobObserver {
   // unknown). Reported once as the row starts and then at most every 100 ms;
   // a new request of the same row starts again from 0.
   virtual void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) = 0;
+  // The command run after the row's video was saved ended as `result`; `file`
+  // is the video's file as RowEnd names it. Observers that keep a log say it;
+  // the others leave it (RowFinished carries the result too).
+  virtual void CommandEnded(const RowId& row, const std::filesystem::path& file, const CommandResult& result) {
+    static_cast<void>(row);
+    static_cast<void>(file);
+    static_cast<void>(result);
+  }
   // A row's download ended: how, and for a saved or already saved row, its file.
   virtual void RowFinished(const RowId& row, const RowEnd& end) = 0;
   // Every row of the page has its outcome.

@@ -29,6 +29,9 @@ class ObserverList final : public JobObserver {
   void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override {
     Each([&](JobObserver& o) { o.RowProgress(row, received, expected); });
   }
+  void CommandEnded(const RowId& row, const std::filesystem::path& file, const CommandResult& result) override {
+    Each([&](JobObserver& o) { o.CommandEnded(row, file, result); });
+  }
   void RowFinished(const RowId& row, const RowEnd& end) override {
     Each([&](JobObserver& o) { o.RowFinished(row, end); });
   }

@@ -2,7 +2,8 @@
 // each video requested a bounded number of times, going on where a cut
 // transfer stopped when the server allows it, written into a temporary file of
 // its page folder as it arrives, and given its name by the committer while the
-// transfer goes on with the next row.
+// transfer goes on with the next row; then, when the job has one, the command
+// after each saved video runs on a single runner of its own.
 #include "batch/job/video_download.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "batch/command/command_words.h"
+#include "batch/command/run_command.h"
 #include "batch/files/page_file_names.h"
 #include "batch/files/temporary_file.h"
 #include "batch/files/video_file_name.h"
@@ -25,6 +28,7 @@
 #include "batch/job/video_file_sink.h"
 #include "core/text_ops.h"
 #include "web/fetch.h"
+#include "web/http_date.h"
 
 namespace zorvika {
 namespace {
@@ -76,7 +80,7 @@ class RowResults {
   void Finish(const RowId& row, const RowEnd& end) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (events_.Stopped()) return;  // a row cut short by a stop is counted nowhere
-    counts_.CountRow(end.outcome);
+    counts_.CountRow(end);
     ends_[row.page].push_back(end);
     events_.Send([&](JobObserver& observer) { observer.RowFinished(row, end); });
     for (const ListFileNotice& notice : saved_.TakeNotices()) {
@@ -137,7 +141,41 @@ struct SharedDownload {
   RowResults& results;
   FileCommitter& committer;
   SavedRows& saved;
+  // One thread that runs the command after each saved video, in the order
+  // the videos were recorded.
+  TransferPool& commands;
 };
+
+// Runs the job's command on the saved row's file, says how it ended, then
+// ends the row with that result. After a stop, no command starts.
+void RunCommandAfterSave(const RowId& row, RowEnd end, SharedDownload& shared) {
+  if (shared.events.Stopped()) return;
+  std::error_code ignored;  // a path that cannot be made absolute goes as it is
+  const std::filesystem::path path = shared.context.programDirectory / end.file;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  const std::u8string file = (absolute.empty() ? path : absolute).u8string();
+  CommandRun run;
+  run.arguments = CommandArguments(shared.context.commandAfterSave, std::string(file.begin(), file.end()));
+  run.outputToStandardError = shared.context.commandOutputToStandardError;
+  const CommandResult result = RunCommand(run);
+  shared.events.Send([&](JobObserver& observer) { observer.CommandEnded(row, end.file, result); });
+  end.command = result;
+  shared.results.Finish(row, end);
+}
+
+// Gives the saved file the modification time `time`; a file system that
+// refuses leaves it as written.
+void SetFileTime(const std::filesystem::path& file, std::chrono::sys_seconds time) {
+  std::error_code ignored;
+  std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(time), ignored);
+}
+
+// The time the saved file takes from the response whose head began its body:
+// its Last-Modified when the job asks for that and it is readable.
+std::optional<std::chrono::sys_seconds> FileTimeOf(const BatchContext& context, std::string_view head) {
+  if (!context.fileTimeFromServer) return std::nullopt;
+  return LastModified(head, std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()));
+}
 
 // Requests the row's video until it is whole, within the job's bound on
 // requests, then hands its file to the committer, which reports the row once
@@ -167,20 +205,26 @@ void DownloadVideo(const RowVideo& video, SharedDownload& page) {
     return;
   }
   const std::filesystem::path target = video.pageFolder / video.fileName;
-  // Its size is taken before the file leaves the sink (the order in which a
-  // call's arguments are worked out is the compiler's).
+  // Its size and its head are taken before the file leaves the sink (the order
+  // in which a call's arguments are worked out is the compiler's).
   const RowEnd whole = EndWithFile(RowOutcome::kSaved, target, page.context.programDirectory, sink.size());
-  // The entry is recorded only once the file has its final name.
+  const std::optional<std::chrono::sys_seconds> fileTime = FileTimeOf(page.context, sink.bodyHead());
+  // The entry is recorded only once the file has its final name, and the
+  // command runs only once the entry is recorded.
   page.committer.Commit(
       sink.TakeFile(), target,
-      [&results = page.results, &saved = page.saved, row = video.id, address = video.address, end = whole](
-          bool committed) {
+      [&shared = page, row = video.id, address = video.address, end = whole, target, fileTime](bool committed) {
         if (!committed) {
-          results.Finish(row, RowEnd{RowOutcome::kSaveFailed});
+          shared.results.Finish(row, RowEnd{RowOutcome::kSaveFailed});
           return;
         }
-        saved.Record(address, end.file, end.bytes);
-        results.Finish(row, end);
+        if (fileTime) SetFileTime(target, *fileTime);
+        shared.saved.Record(address, end.file, end.bytes);
+        if (shared.context.commandAfterSave.empty()) {
+          shared.results.Finish(row, end);
+          return;
+        }
+        shared.commands.Queue({[&shared, row, end] { RunCommandAfterSave(row, end, shared); }});
       });
 }
 
@@ -206,11 +250,12 @@ std::size_t TransferCount(const BatchContext& context) {
 
 struct JobDownloads::State {
   State(const BatchContext& context, EventGate& events, JobRequests& requests, SavedRows& saved)
-      : results(events, saved), committer(CommitterRoom(context)),
-        shared{context, events, requests, results, committer, saved},
+      : results(events, saved), commands(1), committer(CommitterRoom(context)),
+        shared{context, events, requests, results, committer, saved, commands},
         transfers(TransferCount(context)) {}
 
   RowResults results;
+  TransferPool commands;  // before the committer, which queues commands as long as it runs
   FileCommitter committer;
   SharedDownload shared;
   TransferPool transfers;  // last: its threads end before what they use goes
@@ -245,6 +290,7 @@ void JobDownloads::WaitForFreeTransfer() { state_->transfers.WaitUntilFewerWaiti
 void JobDownloads::WaitUntilDone() {
   state_->transfers.WaitUntilIdle();
   state_->committer.WaitUntilIdle();
+  state_->commands.WaitUntilIdle();
 }
 
 JobCounts JobDownloads::counts() { return state_->results.counts(); }

@@ -37,6 +37,9 @@ class VideoFileSink : public BodySink {
   void BeginResponse(const ResponseStart& response) override;
   bool Append(const unsigned char* data, std::size_t size) override;
 
+  // The head of the response that began the body in the file (status line and
+  // header lines), empty when none did.
+  const std::string& bodyHead() const { return bodyHead_; }
   // Bytes of the body in the file, over every request that added to it.
   std::uint64_t size() const { return size_; }
   // Whether the file holds as many bytes as the response that began the body

@@ -178,6 +178,8 @@ TEST(SummaryLineTest, SaysWhatWasSavedAndWhatFailed) {
   EXPECT_EQ(SummaryLine({.failedPages = 3}), "Done: 0 videos saved, 3 listing pages failed.");
   EXPECT_EQ(SummaryLine({.savedRows = 1, .failedRows = 1, .alreadySavedRows = 5}),
             "Done: 1 video saved, 5 already there, 1 failed.");
+  EXPECT_EQ(SummaryLine({.savedRows = 3, .failedCommands = 2}), "Done: 3 videos saved, 2 commands failed.");
+  EXPECT_EQ(SummaryLine({.savedRows = 1, .failedCommands = 1}), "Done: 1 video saved, 1 command failed.");
 }
 
 }  // namespace

@@ -54,6 +54,39 @@ void RunTwoPages(TerminalReport& report) {
   report.JobEnded(JobCounts{.savedRows = 1, .failedRows = 1, .failedPages = 1});
 }
 
+// Two saved rows of page 1 with a command after each: one exits 0, the other
+// could not be started.
+void RunWithCommands(TerminalReport& report) {
+  report.PageStarted(1);
+  report.RowListed(Row(0, "a; $(b)"));
+  report.RowListed(Row(1, "c"));
+  const CommandResult ran{.started = true, .exitStatus = 0};
+  const CommandResult missing{.started = false, .failure = "No such file or directory"};
+  const std::filesystem::path first = std::filesystem::path("v") / "1" / "a; $(b).mp4";
+  const std::filesystem::path second = std::filesystem::path("v") / "1" / "c.mp4";
+  report.CommandEnded(RowId{1, 0}, first, ran);
+  report.RowFinished(RowId{1, 0}, RowEnd{.outcome = RowOutcome::kSaved, .file = first, .command = ran});
+  report.CommandEnded(RowId{1, 1}, second, missing);
+  report.RowFinished(RowId{1, 1}, RowEnd{.outcome = RowOutcome::kSaved, .file = second, .command = missing});
+}
+
+TEST(TerminalReportTest, CommandsAreLoggedAndAFailedOneMarksItsRow) {
+  const std::string first = (std::filesystem::path("v") / "1" / "a; $(b).mp4").string();
+  const std::string second = (std::filesystem::path("v") / "1" / "c.mp4").string();
+  Printed printed({.isTerminal = false});
+  RunWithCommands(printed.report);
+  EXPECT_EQ(WithoutStamps(printed.out.str()), U8(u8"HH:MM:SS 第1开始处理\n"
+                                                 u8"HH:MM:SS 命令已运行 ") + first + U8(u8"，退出码0\n"
+                                                 u8"  1  a; $(b)  下载完\n"
+                                                 u8"HH:MM:SS 命令无法启动 ") + second + U8(u8"：No such file or directory\n"
+                                                 u8"  2  c  下载完，命令失败\n"));
+  Printed quiet({.isTerminal = false, .quiet = true});
+  RunWithCommands(quiet.report);
+  EXPECT_EQ(WithoutStamps(quiet.out.str()), U8(u8"HH:MM:SS 命令无法启动 ") + second +
+                                                U8(u8"：No such file or directory\n"
+                                                   u8"  2  c  下载完，命令失败\n"));
+}
+
 TEST(TerminalReportTest, NotATerminalGetsWholeUtf8LinesOnly) {
   Printed printed({.isTerminal = false});
   RunTwoPages(printed.report);

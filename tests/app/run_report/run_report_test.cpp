@@ -93,6 +93,7 @@ TEST(RunReportTest, EachEndedRowAndUnreadablePageIsALineAndTheCountsComeLast) {
                                       {"in_archive", 0},
                                       {"failed", 1},
                                       {"failed_pages", 1},
+                                      {"failed_commands", 0},
                                       {"exit_status", 1}}));
   // Control characters are escaped: each object is one line of text.
   EXPECT_EQ(text.find('\x01'), std::string::npos);
@@ -179,6 +180,28 @@ TEST(ReadReportTest, AnythingButAReportIsRefusedWithItsLine) {
     EXPECT_EQ(read.line, bad.line);
     EXPECT_NE(read.what.find(bad.words), std::string::npos) << read.what;
   }
+}
+
+TEST(RunReportTest, ARowSavedWithACommandSaysHowTheCommandEnded) {
+  std::ostringstream out;
+  RunReport report(out);
+  report.RowListed({{1, 0}, 1, Text("a"), Text("http://h/v/1/0")});
+  report.RowListed({{1, 1}, 2, Text("b"), Text("http://h/v/1/1")});
+  report.RowListed({{1, 2}, 3, Text("c"), Text("http://h/v/1/2")});
+  report.RowFinished({1, 0}, RowEnd{.outcome = RowOutcome::kSaved, .file = "v/1/a.mp4", .bytes = 5,
+                                    .command = CommandResult{.started = true, .exitStatus = 3}});
+  report.RowFinished({1, 1}, RowEnd{.outcome = RowOutcome::kSaved, .file = "v/1/b.mp4", .bytes = 5,
+                                    .command = CommandResult{.started = false, .failure = "not found"}});
+  report.RowFinished({1, 2}, RowEnd{.outcome = RowOutcome::kSaved, .file = "v/1/c.mp4", .bytes = 5});
+  report.Finish(1);
+  const std::vector<nlohmann::json> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["outcome"], "saved");
+  EXPECT_EQ(lines[0]["command"], nlohmann::json({{"exit_status", 3}}));
+  EXPECT_EQ(lines[1]["command"], nlohmann::json({{"not_started", "not found"}}));
+  EXPECT_FALSE(lines[2].contains("command"));
+  EXPECT_EQ(lines[3]["saved"], 3);
+  EXPECT_EQ(lines[3]["failed_commands"], 2);
 }
 
 }  // namespace

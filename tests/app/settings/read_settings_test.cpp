@@ -295,6 +295,47 @@ TEST_F(ReadSettingsTest, BreakOnExistingNeedsSkipExistingOrAnArchive) {
   EXPECT_TRUE(Read({"--pages", "1", "--break-on-existing"}).settings.has_value());
 }
 
+TEST_F(ReadSettingsTest, ExecIsSplitIntoWordsOnceAndMtimeIsAnOnOffSetting) {
+  const SettingsRead none = Read({"--pages", "1"});
+  ASSERT_TRUE(none.settings.has_value()) << none.errors;
+  EXPECT_TRUE(none.settings->commandAfterSave.empty());
+  EXPECT_FALSE(none.settings->fileTimeFromServer);
+
+  const SettingsRead given = Read({"--pages", "1", "--exec", "mv {} '/media/my videos' \"$HOME\"", "--mtime"});
+  ASSERT_TRUE(given.settings.has_value()) << given.errors;
+  EXPECT_EQ(given.settings->commandAfterSave, (std::vector<std::string>{"mv", "{}", "/media/my videos", "$HOME"}));
+  EXPECT_TRUE(given.settings->fileTimeFromServer);
+  BatchContext context;
+  ApplySettings(*given.settings, context);
+  EXPECT_EQ(context.commandAfterSave, given.settings->commandAfterSave);
+  EXPECT_TRUE(context.fileTimeFromServer);
+
+  // In the file the line stands within double quotes, as every value with spaces does.
+  WriteFile("exec = \"cp {} '/media/my videos'\"\nmtime = true\n");
+  const SettingsRead fromFile = Read({"--pages", "1"});
+  ASSERT_TRUE(fromFile.settings.has_value()) << fromFile.errors;
+  EXPECT_EQ(fromFile.settings->commandAfterSave, (std::vector<std::string>{"cp", "{}", "/media/my videos"}));
+  EXPECT_TRUE(fromFile.settings->fileTimeFromServer);
+  const SettingsRead overruled = Read({"--pages", "1", "--no-mtime"});
+  ASSERT_TRUE(overruled.settings.has_value()) << overruled.errors;
+  EXPECT_FALSE(overruled.settings->fileTimeFromServer);
+}
+
+TEST_F(ReadSettingsTest, AnExecLineThatCannotBeSplitIsAUsageError) {
+  for (const std::string& line : {std::string("echo 'open"), std::string("  ")}) {
+    const SettingsRead read = Read({"--pages", "1", "--exec", line});
+    EXPECT_FALSE(read.settings.has_value()) << line;
+    EXPECT_TRUE(read.usageError) << line;
+    EXPECT_NE(read.errors.find("--exec"), std::string::npos) << read.errors;
+  }
+  WriteFile("exec = \"echo 'open\"\n");
+  const SettingsRead read = Read({"--pages", "1"});
+  EXPECT_FALSE(read.settings.has_value());
+  ASSERT_TRUE(read.fileProblem.has_value());
+  EXPECT_EQ(read.fileProblem->line, 1);
+  EXPECT_NE(read.fileProblem->what.find("never closed"), std::string::npos) << read.fileProblem->what;
+}
+
 TEST(DefaultSettingsFileTest, IsInTheUsersConfigurationFolder) {
 #ifdef _WIN32
   const std::filesystem::path file = DefaultSettingsFile();
