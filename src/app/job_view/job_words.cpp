@@ -1,5 +1,6 @@
 #include "app/job_view/job_words.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/job_view/clock_stamp.h"
@@ -23,6 +24,8 @@ Text PageMessage(std::int32_t page, const Text& rest) { return Concat({kPagePref
 }  // namespace
 
 Text DownloadingStatus() { return Text("\xCF\xC2\xD4\xD8\xD6\xD0"); }  // 下载中
+
+Text StoppedStatus() { return Text("\xD2\xD1\xCD\xA3\xD6\xB9"); }  // 已停止
 
 Text OutcomeStatus(RowOutcome outcome) {
   switch (outcome) {
@@ -78,6 +81,37 @@ Text ListTroubleMessage(const ListFileNotice& notice) {
 
 Text JobStartedMessage() {
   return Text("\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBF\xAA\xCA\xBC\xB4\xA6\xC0\xED\r\n");  // 批量下载开始处理
+}
+
+Text JobStoppedMessage() {
+  return Text("\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xD2\xD1\xCD\xA3\xD6\xB9\r\n");  // 批量下载已停止
+}
+
+Text JobSummaryMessage(const JobSummary& summary) {
+  const std::string each("\xB8\xF6\xA3\xAC");  // 个，
+  std::string line("\xCF\xC2\xD4\xD8\xBD\xE1\xCA\xF8\xA3\xBA");  // 下载结束：
+  line += "\xCF\xC2\xD4\xD8\xCD\xEA" + std::to_string(summary.saved) + each;      // 下载完N个，
+  line += "\xD2\xD1\xB4\xE6\xD4\xDA" + std::to_string(summary.alreadyThere) + each;  // 已存在N个，
+  line += "\xCA\xA7\xB0\xDC" + std::to_string(summary.failed) + each;                // 失败N个，
+  if (summary.failedPages > 0) {
+    line += std::to_string(summary.failedPages) + "\xD2\xB3\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xAC";  // N页读取失败，
+  }
+  line += "\xD2\xD1\xCD\xA3\xD6\xB9" + std::to_string(summary.stopped) + each;  // 已停止N个，
+  line += "\xD3\xC3\xCA\xB1" + DurationWords(summary.elapsed).bytes() + "\r\n";  // 用时
+  return Text(line);
+}
+
+Text DurationWords(std::chrono::milliseconds elapsed) {
+  const std::string seconds("\xC3\xEB");   // 秒
+  const std::string minutes("\xB7\xD6");   // 分
+  const std::string hours("\xD0\xA1\xCA\xB1");  // 小时
+  const std::int64_t total = std::max<std::int64_t>(elapsed.count(), 0);
+  if (total < 60000) return Text(std::to_string(total / 1000) + "." + std::to_string(total % 1000 / 100) + seconds);
+  const std::int64_t wholeSeconds = total / 1000;
+  const auto twoDigits = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  const std::string secondsPart = twoDigits(wholeSeconds % 60) + seconds;
+  if (wholeSeconds < 3600) return Text(std::to_string(wholeSeconds / 60) + minutes + secondsPart);
+  return Text(std::to_string(wholeSeconds / 3600) + hours + twoDigits(wholeSeconds / 60 % 60) + minutes + secondsPart);
 }
 
 Text PageStartedMessage(std::int32_t page) {

@@ -37,6 +37,9 @@ Text RowStatus(const RowEnd& end);
 // "命令已运行 下载视频/1/a.mp4，退出码3\r\n".
 Text CommandEndedMessage(const std::filesystem::path& file, const CommandResult& result);
 
+// The status of a row that a stopped job left unfinished: 已停止.
+Text StoppedStatus();
+
 // The log's message for trouble with a list of saved videos, with its CR LF:
 // the list's name (已保存索引, the saved index, or 下载存档, the download
 // archive), its file, then what is wrong: 有N行无法读取，已跳过 (N lines passed
@@ -52,6 +55,30 @@ Text PageStartedMessage(std::int32_t page);      // 第N开始处理
 Text PageListedMessage(std::int32_t page);       // 第N页处理完，下载中
 Text PageUnreadableMessage(std::int32_t page);   // 第N页读取失败
 Text PageFinishedMessage(std::int32_t page);     // 第N页下载完
+
+// A job stopped by the user: 批量下载已停止, with its CR LF.
+Text JobStoppedMessage();
+
+// What a job did, for the line that ends it.
+struct JobSummary {
+  int saved = 0;         // rows saved by this job
+  int alreadyThere = 0;  // rows not fetched: their file was there, or they are in the archive
+  int failed = 0;        // rows whose download or save failed
+  int failedPages = 0;   // listing pages that could not be read
+  int stopped = 0;       // rows a stop left unfinished
+  std::chrono::milliseconds elapsed{0};
+};
+
+// The line that ends a job: "下载结束：下载完N个，已存在N个，失败N个，" then,
+// when some pages could not be read, "N页读取失败，", then "已停止N个，用时"
+// and the time taken (DurationWords), with its CR LF.
+// JobSummaryMessage({3, 1, 0, 0, 2, 2500ms}) ==
+// "下载结束：下载完3个，已存在1个，失败0个，已停止2个，用时2.5秒\r\n".
+Text JobSummaryMessage(const JobSummary& summary);
+
+// A time taken in words: tenths of seconds below a minute ("2.5秒"), whole
+// seconds above ("2分05秒", "1小时02分05秒").
+Text DurationWords(std::chrono::milliseconds elapsed);
 
 // Where the videos go when it is not beside the program: "视频保存在 " and the
 // folder, with its CR LF. A character of the path that code page 936 lacks

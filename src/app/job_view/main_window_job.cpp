@@ -2,8 +2,10 @@
 // window's control calls, in the window's own words (job_words.h).
 #include "app/job_view/main_window_job.h"
 
+#include <chrono>
 #include <cstdint>
 #include <stop_token>
+#include <vector>
 
 #include "app/job_view/job_words.h"
 #include "app/job_view/main_window_controls.h"
@@ -43,6 +45,17 @@ class MainWindowJobView final : public JobObserver {
     return PageRange{first, last};
   }
 
+  // How the job went so far, as the window shows it.
+  WindowJobEnd End() const {
+    WindowJobEnd end;
+    end.counts = counts_;
+    for (std::size_t row = 0; row < rowDone_.size(); ++row) {
+      if (!rowDone_[row]) end.unfinishedRows.push_back(static_cast<int>(row));
+    }
+    end.stopped = !ended_;
+    return end;
+  }
+
   void JobStarted() override {
     Log(JobStartedMessage());
     if (!startNote_.empty()) Log(startNote_);
@@ -51,12 +64,25 @@ class MainWindowJobView final : public JobObserver {
   void VideosBelowUserFolder(const std::filesystem::path& folder) override { Log(VideosFolderMessage(folder)); }
   void ListTroubled(const ListFileNotice& notice) override { Log(ListTroubleMessage(notice)); }
   void PageStarted(std::int32_t page) override {
-    Window().DeleteAllRows(kResultList);
+    WindowControls& window = Window();
+    if (&window == &nothing_) return;
+    rowDone_.clear();
+    window.DeleteAllRows(kResultList);
     Log(PageStartedMessage(page));
   }
-  void PageUnreadable(std::int32_t page) override { Log(PageUnreadableMessage(page)); }
+  void PageUnreadable(std::int32_t page) override {
+    if (stop_.stop_requested()) return;
+    ++counts_.failedPages;
+    Log(PageUnreadableMessage(page));
+  }
   void RowListed(const ListedRow& row) override {
-    const int listRow = Window().InsertRow(kResultList);
+    WindowControls& window = Window();
+    if (&window == &nothing_) return;
+    const int listRow = window.InsertRow(kResultList);
+    if (listRow >= 0) {  // a new row at the list's end, without its outcome yet
+      rowDone_.resize(static_cast<std::size_t>(listRow) + 1);
+      rowDone_[static_cast<std::size_t>(listRow)] = false;
+    }
     Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
     Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
     Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
@@ -69,13 +95,24 @@ class MainWindowJobView final : public JobObserver {
     Window().SetCellProgress(kResultList, row.index, kStatusColumn, received, expected);
   }
   void RowFinished(const RowId& row, const RowEnd& end) override {
-    Window().SetCellText(kResultList, row.index, kStatusColumn, RowStatus(end));
+    WindowControls& window = Window();
+    if (&window == &nothing_) return;
+    counts_.CountRow(end);
+    if (row.index >= 0 && static_cast<std::size_t>(row.index) < rowDone_.size()) {
+      rowDone_[static_cast<std::size_t>(row.index)] = true;
+    }
+    window.SetCellText(kResultList, row.index, kStatusColumn, RowStatus(end));
   }
   void CommandEnded(const RowId&, const std::filesystem::path& file, const CommandResult& result) override {
     Log(CommandEndedMessage(file, result));
   }
   void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
-  void JobEnded(const JobCounts&) override { Window().SetEnabled(kStartButton, true); }
+  void JobEnded(const JobCounts&) override {
+    WindowControls& window = Window();
+    if (&window == &nothing_) return;
+    ended_ = true;
+    window.SetEnabled(kStartButton, true);
+  }
   void ProxyUnreachable(const Text& proxy) override { Log(ProxyUnreachableMessage(proxy)); }
   void HttpClientUnavailable(const std::string& reason) override { Log(HttpClientUnavailableMessage(reason)); }
   void SiteAskedToWait(const Text& host, std::chrono::seconds wait) override {
@@ -94,14 +131,21 @@ class MainWindowJobView final : public JobObserver {
   NoControls nothing_;
   std::stop_token stop_;
   Text startNote_;
+  JobCounts counts_;
+  std::vector<bool> rowDone_;  // the list's rows: whether each shows its outcome
+  bool ended_ = false;         // JobEnded reached the window
 };
 
 }  // namespace
 
-void RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras) {
+WindowJobEnd RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras) {
+  const auto started = std::chrono::steady_clock::now();
   MainWindowJobView view(controls, context.stop, extras.startNote);
   ObserverList observers({&view, extras.alsoTell});
   RunJob(context, [&view] { return view.PageRangeInBoxes(); }, observers);
+  WindowJobEnd end = view.End();
+  end.elapsed = std::chrono::steady_clock::now() - started;
+  return end;
 }
 
 }  // namespace zorvika

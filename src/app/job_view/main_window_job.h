@@ -4,6 +4,9 @@
 // column, and a time-stamped line in the log box for each stage.
 #pragma once
 
+#include <chrono>
+#include <vector>
+
 #include "app/toolkit/window_controls.h"
 #include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
@@ -20,11 +23,24 @@ struct WindowJobExtras {
   JobObserver* alsoTell = nullptr;
 };
 
+// How a job of the window went, as its controls show it.
+struct WindowJobEnd {
+  // The rows whose outcome the list showed, counted by outcome.
+  JobCounts counts{};
+  // Rows of the list (indices from 0) that show no outcome: the rows of the
+  // page a stopped job was on that had not finished. Empty after a whole job.
+  std::vector<int> unfinishedRows{};
+  // The job was stopped before its end.
+  bool stopped = false;
+  // From the start to the end (or the stop).
+  std::chrono::steady_clock::duration elapsed{};
+};
+
 // The body of the worker thread the download button starts: logs the start
 // (and extras.startNote), disables the button, reads the range from 编辑框1 and 编辑框2 (the leading
 // number of each, cut toward zero; 0 when there is none), runs the job and
 // enables the button again at its end. Returns soon after context.stop fires,
-// without touching the controls again.
-void RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras = {});
+// without touching the controls again. Gives how the job went.
+WindowJobEnd RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras = {});
 
 }  // namespace zorvika

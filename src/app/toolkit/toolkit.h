@@ -66,6 +66,12 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events);
 // releases it.
 void UnloadWindow(ToolkitWindow& window);
 
+// Asks the user to look at the window when it is not the active one (Qt:
+// QApplication::alert, the urgency hint of X11; Win32: its taskbar button
+// flashes until it is activated); gives whether it asked. Call on the window
+// thread.
+bool RequestAttention(ToolkitWindow& window);
+
 // Keeps the window thread handling events until `done()` gives true. Call on
 // the window thread; `done` is checked at least every few milliseconds.
 void ProcessEventsUntil(const std::function<bool()>& done);

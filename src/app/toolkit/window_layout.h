@@ -36,6 +36,9 @@ struct ControlLayout {
   int width = 0;
   int height = 0;
   Text caption;  // initial text (code page 936); empty for lists and picture boxes
+  // Whether the control takes input when the window opens; a disabled one is
+  // shown greyed until SetEnabled turns it on.
+  bool enabled = true;
 
   // Edit boxes: several lines that wrap at the box's width, a vertical scroll bar.
   // Otherwise one line.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/job_view/job_end_view.h"
 #include "app/job_view/main_window_controls.h"
 #include "app/window/window_job.h"
 #include "app/window/about_window.h"
@@ -24,31 +25,58 @@ MainWindow::MainWindow(BatchContext jobContext, std::filesystem::path settingsFi
     : jobContext_(std::move(jobContext)), settingsFile_(std::move(settingsFile)) {
   WindowEvents events;
   events.clicked = [this](ToolkitWindow&, const Text& button) { OnClicked(button); };
-  events.closing = [this](ToolkitWindow&) { StopJob(); };
+  events.closing = [this](ToolkitWindow&) { StopJobForClosing(); };
   window_ = LoadWindow(MainWindowLayout(jobContext_.siteHost), std::move(events));
+  jobControls_ = std::make_unique<QueuedControls>(*window_);
 }
 
-MainWindow::~MainWindow() { StopJob(); }
+MainWindow::~MainWindow() { StopJobForClosing(); }
 
 void MainWindow::OnClicked(const Text& button) {
   if (button == kStartButton) {
-    // The job disables the button itself as its first steps; a second click
-    // that arrives before then is ignored, so one job runs at a time.
-    if (worker_.Running()) return;
-    jobStop_ = std::stop_source();
-    BatchContext context = jobContext_;
-    context.stop = jobStop_.get_token();
-    worker_.Start([this, context] { RunWindowJob(*window_, context, settingsFile_); });
+    StartJob();
+  } else if (button == kStopButton) {
+    StopJobByButton();
   } else if (button == kAboutButton) {
     ShowAboutWindow();
   }
 }
 
-void MainWindow::StopJob() {
-  if (!worker_.Running()) {
-    worker_.Join();
-    return;
-  }
+void MainWindow::StartJob() {
+  // The job disables the button itself as its first steps; a second click
+  // that arrives before then is ignored, so one job runs at a time.
+  if (jobActive_) return;
+  worker_.Join();  // the last job's thread, which has shown its end already
+  jobStop_ = std::stop_source();
+  BatchContext context = jobContext_;
+  context.stop = jobStop_.get_token();
+  QueuedControls* controls = jobControls_.get();
+  const bool started = worker_.Start([this, controls, context] {
+    const std::optional<WindowJobEnd> end = RunWindowJob(*controls, context, settingsFile_);
+    controls->Then([this, end] { ShowEnd(end); });
+  });
+  if (!started) return;
+  jobActive_ = true;
+  window_->SetEnabled(kStopButton, true);
+}
+
+void MainWindow::StopJobByButton() {
+  if (!jobActive_) return;
+  window_->SetEnabled(kStopButton, false);
+  jobStop_.request_stop();
+}
+
+void MainWindow::ShowEnd(const std::optional<WindowJobEnd>& end) {
+  if (end) ShowJobEnd(*window_, *end);
+  window_->SetEnabled(kStopButton, false);
+  window_->SetEnabled(kStartButton, true);
+  jobActive_ = false;
+  if (end) RequestAttention(*window_);
+}
+
+void MainWindow::StopJobForClosing() {
+  jobControls_->Detach();
+  jobActive_ = false;
   jobStop_.request_stop();
   worker_.Join();
 }

@@ -1,12 +1,18 @@
-// The tool's main window: the page range, the result list, the log and the two
-// buttons. The download button runs the batch job on a worker thread; the About
-// button opens the About window. Closing the window stops a running job.
+// The tool's main window: the page range, the result list, the log and the
+// buttons. The download button runs the batch job on a worker thread, whose
+// changes reach the window through a queue (queued_controls.h) so that the
+// job never waits for the window; 停止 stops it, and the window then shows
+// its end; the About button opens the About window. Closing the window stops
+// a running job.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
+#include "app/job_view/main_window_job.h"
+#include "app/toolkit/queued_controls.h"
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/worker_thread.h"
 #include "batch/job/job_context.h"
@@ -23,8 +29,8 @@ class MainWindow {
  public:
   // Builds the window from its layout and shows it; the caller goes on at once
   // while the window stays up. Each job started by "解析并下载" runs RunBatch
-  // with `jobContext`, its stop token replaced by one the window fires when it
-  // closes, and the settings of `settingsFile` read at each start
+  // with `jobContext`, its stop token replaced by one that 停止 and closing
+  // the window fire, and the settings of `settingsFile` read at each start
   // (RunWindowJob; none when empty); 标签1 shows jobContext.siteHost.
   explicit MainWindow(BatchContext jobContext, std::filesystem::path settingsFile = {});
   // Stops a running job as closing does, then destroys the window.
@@ -34,19 +40,30 @@ class MainWindow {
 
   ToolkitWindow& window() { return *window_; }
 
-  // True while a job started from this window runs.
-  bool JobRunning() const { return worker_.Running(); }
+  // True from a click on "解析并下载" until the window has shown the job's
+  // end (every change of the job is then in the window), or it was closed.
+  bool JobRunning() const { return jobActive_; }
 
  private:
   void OnClicked(const Text& button);
-  // Tells a running job to stop and waits for it while the window keeps
-  // handling events (the job may be waiting on a control call).
-  void StopJob();
+  void StartJob();
+  // 停止: tells the running job to stop; the window shows its end once the
+  // job has returned.
+  void StopJobByButton();
+  // On the window thread, after every change the job made: the end of the
+  // job (nothing when it did not start), 停止 disabled, 解析并下载 enabled,
+  // and a request for the user's attention when the window is not active.
+  void ShowEnd(const std::optional<WindowJobEnd>& end);
+  // The window goes: nothing more of the job is shown; tells a running job to
+  // stop and waits for it while the window keeps handling events.
+  void StopJobForClosing();
 
   BatchContext jobContext_;
   std::filesystem::path settingsFile_;
   std::stop_source jobStop_;  // a fresh one for every job
   std::unique_ptr<ToolkitWindow> window_;
+  std::unique_ptr<QueuedControls> jobControls_;  // window_ as the job changes it
+  bool jobActive_ = false;
   WorkerThread worker_;  // declared last: joined before the window goes
 };
 

@@ -14,12 +14,13 @@
 
 namespace zorvika {
 
-void RunWindowJob(WindowControls& controls, BatchContext context, const std::filesystem::path& settingsFile) {
+std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext context,
+                                         const std::filesystem::path& settingsFile) {
   const SettingsRead read = ReadSettings({"zorvika"}, SettingsUse::kWindow, settingsFile);
   if (!read.settings) {
     const SettingsFileProblem problem = read.fileProblem.value_or(SettingsFileProblem{settingsFile, 0, read.errors});
     controls.AppendText(kLogBox, LogLine(SettingsProblemMessage(problem.file, problem.line, problem.what)));
-    return;
+    return std::nullopt;
   }
   const Settings& settings = *read.settings;
   ApplySettings(settings, context);
@@ -30,7 +31,7 @@ void RunWindowJob(WindowControls& controls, BatchContext context, const std::fil
     reportFile.open(settings.report, std::ios::binary | std::ios::trunc);
     if (!reportFile) {
       controls.AppendText(kLogBox, LogLine(ReportFileMessage(settings.report)));
-      return;
+      return std::nullopt;
     }
     report = std::make_unique<RunReport>(reportFile);
   } else if (settings.reportToStandardOutput) {
@@ -40,8 +41,9 @@ void RunWindowJob(WindowControls& controls, BatchContext context, const std::fil
   WindowJobExtras extras;
   if (!settings.settingsFile.empty()) extras.startNote = SettingsFileMessage(settings.settingsFile);
   extras.alsoTell = report.get();
-  RunBatch(controls, context, extras);
+  WindowJobEnd end = RunBatch(controls, context, extras);
   if (report) report->Finish(ExitStatusOf(report->counts(), context.stop.stop_requested()));
+  return end;
 }
 
 BatchContext WithSettingsSite(BatchContext context, const std::filesystem::path& settingsFile) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
+#include "app/job_view/main_window_job.h"
 #include "app/toolkit/window_controls.h"
 #include "batch/job/job_context.h"
 
@@ -16,8 +18,11 @@ namespace zorvika {
 // once after its start line which file was used, with a run report when the
 // settings ask for one. A bad settings file, or a report that cannot be
 // written: one log line names the file (and the line and what is wrong), and
-// the job does not start, so the button stays enabled.
-void RunWindowJob(WindowControls& controls, BatchContext context, const std::filesystem::path& settingsFile);
+// the job does not start, so the button stays enabled. Gives how the job
+// went (RunBatch), or nothing when it did not start. A stopped job's report
+// ends with its end object all the same.
+std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext context,
+                                         const std::filesystem::path& settingsFile);
 
 // The start context of the window: `context` with the site of `settingsFile`
 // when it names one and reads well (标签1 shows the site).

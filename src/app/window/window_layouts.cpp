@@ -39,6 +39,9 @@ WindowLayout MainWindowLayout(const Text& siteHost) {
   };
   ControlLayout logBox = Control(kLogBox, ControlKind::kEditBox, 432, 0, 200, 312);
   logBox.multiLine = true;
+  ControlLayout stopButton =
+      Control(kStopButton, ControlKind::kButton, 224, 272, 80, 32, Text("\xCD\xA3\xD6\xB9"));  // 停止
+  stopButton.enabled = false;  // while a job runs only
   const Text addressCaption = Concat({Text("\xCA\xD3\xC6\xB5\xCD\xF8\xD6\xB7 "),  // 视频网址 + space
                                       ListingAddress(siteHost, Text("1"))});
 
@@ -53,6 +56,7 @@ WindowLayout MainWindowLayout(const Text& siteHost) {
       Control(kAboutButton, ControlKind::kButton, 8, 272, 80, 32, Text("\xB9\xD8\xD3\xDA...")),  // 关于...
       Control(kStartButton, ControlKind::kButton, 312, 272, 112, 32,
               Text("\xBD\xE2\xCE\xF6\xB2\xA2\xCF\xC2\xD4\xD8")),  // 解析并下载
+      stopButton,
   };
   return window;
 }

@@ -24,6 +24,24 @@ TEST(JobWordsTest, EachOutcomeHasItsOwnStatus) {
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kSaveFailed)), U8(u8"保存失败"));
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kAlreadySaved)), U8(u8"已存在"));
   EXPECT_EQ(Utf8(OutcomeStatus(RowOutcome::kInArchive)), U8(u8"已下载过"));
+  EXPECT_EQ(Utf8(StoppedStatus()), U8(u8"已停止"));
+}
+
+TEST(JobWordsTest, TheSummaryLineCountsEachKindOfEndAndTheTimeTaken) {
+  using std::chrono::milliseconds;
+  struct Case {
+    JobSummary summary;
+    const char8_t* line;
+  };
+  const Case cases[] = {
+      {{3, 1, 0, 0, 2, milliseconds(2549)}, u8"下载结束：下载完3个，已存在1个，失败0个，已停止2个，用时2.5秒\r\n"},
+      {{0, 0, 4, 2, 0, milliseconds(0)}, u8"下载结束：下载完0个，已存在0个，失败4个，2页读取失败，已停止0个，用时0.0秒\r\n"},
+      {{20, 0, 0, 0, 0, milliseconds(59999)}, u8"下载结束：下载完20个，已存在0个，失败0个，已停止0个，用时59.9秒\r\n"},
+      {{1, 0, 0, 0, 0, milliseconds(125000)}, u8"下载结束：下载完1个，已存在0个，失败0个，已停止0个，用时2分05秒\r\n"},
+      {{1, 0, 0, 0, 0, milliseconds(3725400)}, u8"下载结束：下载完1个，已存在0个，失败0个，已停止0个，用时1小时02分05秒\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8(JobSummaryMessage(c.summary)), U8(c.line));
+  EXPECT_EQ(Utf8(JobStoppedMessage()), U8(u8"批量下载已停止\r\n"));
 }
 
 TEST(JobWordsTest, ListTroubleNamesTheListItsFileAndWhatIsWrong) {

@@ -26,6 +26,10 @@ void EnsureToolkit();
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
+// Handles the events that are waiting now, once, and returns without waiting
+// for more.
+void HandlePendingEvents();
+
 // A rectangle in pixels: a control's place in its window's client area, or a
 // window's client area on the screen.
 struct Place {

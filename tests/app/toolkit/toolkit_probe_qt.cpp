@@ -50,6 +50,8 @@ void EnsureToolkit() {
   (void)session;
 }
 
+void HandlePendingEvents() { QCoreApplication::processEvents(); }
+
 Place ClientArea(ToolkitWindow& window) { return PlaceFrom(WidgetOf(window)->geometry()); }
 
 Place ScreenArea() { return PlaceFrom(QGuiApplication::primaryScreen()->availableGeometry()); }

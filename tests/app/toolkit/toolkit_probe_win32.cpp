@@ -134,6 +134,12 @@ void EnsureToolkit() {
   (void)session;
 }
 
+void HandlePendingEvents() {
+  // Until no message waits, and a few milliseconds at most.
+  const ULONGLONG until = GetTickCount64() + 5;
+  ProcessEventsUntil([&] { return HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 || GetTickCount64() >= until; });
+}
+
 Place ClientArea(ToolkitWindow& window) { return ClientOnScreen(WindowHandleOf(window)); }
 
 Place ScreenArea() {

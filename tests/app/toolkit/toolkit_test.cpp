@@ -62,8 +62,11 @@ TEST_F(ToolkitTest, MainWindowShowsEveryControlAtItsPlaceCentred) {
     SCOPED_TRACE(GbkToUtf8(control.name));
     EXPECT_EQ(testing::PlaceOf(*window_, control.name),
               (Place{control.left, control.top, control.width, control.height}));
-    EXPECT_TRUE(testing::IsControlEnabled(*window_, control.name));
+    EXPECT_EQ(testing::IsControlEnabled(*window_, control.name), control.enabled);
   }
+  // 停止 is there for a running job only.
+  EXPECT_EQ(testing::ShownText(*window_, kStopButton), "停止");
+  EXPECT_FALSE(testing::IsControlEnabled(*window_, kStopButton));
   EXPECT_EQ(testing::ShownText(*window_, kAddressLabel), "视频网址 http://h/video/1");
   EXPECT_EQ(testing::ShownText(*window_, kPageLabel), "页码 从");
   EXPECT_EQ(testing::ShownText(*window_, kFirstPageBox), "1");

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "app/window/main_window.h"
 #include "batch/files/output_folder.h"
@@ -92,13 +93,17 @@ void DownloadTwoPagesThroughTheWindow(BatchContext context, const std::filesyste
     const std::u8string folder = (outputFolder / std::filesystem::path(u8"下载视频")).u8string();
     messages.insert(messages.begin() + 1, "视频保存在 " + std::string(folder.begin(), folder.end()));
   }
-  ASSERT_EQ(lines.size(), messages.size());
+  // The last line sums the job up.
+  ASSERT_EQ(lines.size(), messages.size() + 1);
   const std::regex stamp("^\\d\\d:\\d\\d:\\d\\d ");
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < messages.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     EXPECT_TRUE(std::regex_search(lines[i], stamp));
     EXPECT_EQ(lines[i].substr(9), messages[i]);
   }
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("\\d\\d:\\d\\d:\\d\\d "
+                                                        "下载结束：下载完3个，已存在0个，失败0个，已停止0个，用时\\d+\\.\\d秒\r?")))
+      << lines.back();
 
   // Every video is on disk, whole, and in the saved index that every job keeps.
   EXPECT_THAT(testing::FilesBelow(outputFolder),
@@ -254,6 +259,119 @@ TEST_F(MainWindowJobTest, BadSettingsFileKeepsTheJobFromStartingAndSaysWhere) {
   testing::Click(window, kStartButton);
   ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning() && window.RowCount(kResultList) == 1 &&
                                      testing::ShownCell(window, kResultList, 0, 3) == "下载完"; }));
+}
+
+// 停止 mid-job against a slow site: every transfer ends within two seconds,
+// no partial file stays, the rows that had not finished say 已停止, the log
+// says so and sums the job up, the report ends with its end object, and
+// 解析并下载 starts the next job.
+TEST_F(MainWindowJobTest, StopButtonEndsTheJobAndTheNextOneRuns) {
+  demo::SiteVideo slow{"慢慢下载的视频", 400000};
+  slow.bytesPerSecond = 50000;  // about eight seconds for the whole body
+  demo::SiteVideo later{"还没开始的视频", 400000};
+  later.bytesPerSecond = 50000;
+  demo::DemoSite site({{1, {demo::SiteVideo{"很快的视频", 200000}, slow, later}}, {2, {demo::SiteVideo{"下一次", 200000}}}});
+  const std::filesystem::path settings = scratch_.path() / "zorvika.conf";
+  std::ofstream(settings) << "report = run.jsonl\n";
+  MainWindow main(JobContext(site.HostPort()), settings);
+  ToolkitWindow& window = main.window();
+  testing::TypeText(window, kLastPageBox, "1");
+  EXPECT_FALSE(testing::IsControlEnabled(window, kStopButton));
+
+  testing::Click(window, kStartButton);
+  EXPECT_TRUE(testing::IsControlEnabled(window, kStopButton));
+  ASSERT_TRUE(WaitUntil([&] {
+    return window.RowCount(kResultList) == 3 && testing::ShownCell(window, kResultList, 1, 3) == "下载中";
+  }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));  // part of the body has arrived
+
+  const auto stopping = std::chrono::steady_clock::now();
+  testing::Click(window, kStopButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning(); }, std::chrono::seconds(5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(2));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<demo::RequestRecord> requests = site.Requests();
+    return std::all_of(requests.begin(), requests.end(), [](const demo::RequestRecord& r) { return r.finished; });
+  }, std::chrono::seconds(2))) << "a transfer went on after the stop";
+
+  EXPECT_TRUE(testing::IsShown(window));
+  EXPECT_TRUE(testing::IsControlEnabled(window, kStartButton));
+  EXPECT_FALSE(testing::IsControlEnabled(window, kStopButton));
+  EXPECT_EQ(testing::ShownCell(window, kResultList, 0, 3), "下载完");
+  EXPECT_EQ(testing::ShownCell(window, kResultList, 1, 3), "已停止");
+  EXPECT_EQ(testing::ShownCell(window, kResultList, 2, 3), "已停止");
+  // The saved video and the report stay; nothing of the stopped one does.
+  EXPECT_THAT(testing::FilesBelow(scratch_.path()),
+              ElementsAre("run.jsonl", "zorvika.conf", "下载视频/1/很快的视频.mp4", "下载视频/zorvika-index.txt"));
+  const std::vector<std::string> lines = Lines(testing::ShownText(window, kLogBox));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].substr(9), "批量下载已停止");
+  EXPECT_TRUE(std::regex_match(lines.back().substr(9),
+                               std::regex("下载结束：下载完1个，已存在0个，失败0个，已停止2个，用时\\d+\\.\\d秒\r?")))
+      << lines.back();
+  std::ifstream report(scratch_.path() / "run.jsonl");
+  const std::vector<std::string> reported = Lines(std::string(std::istreambuf_iterator<char>(report), {}));
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(),
+            "{\"type\":\"end\",\"saved\":1,\"already_there\":0,\"in_archive\":0,\"failed\":0,\"failed_pages\":0,"
+            "\"exit_status\":130}");
+
+  // The next job runs to its end.
+  testing::TypeText(window, kFirstPageBox, "2");
+  testing::TypeText(window, kLastPageBox, "2");
+  testing::Click(window, kStartButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning(); }));
+  ASSERT_EQ(window.RowCount(kResultList), 1);
+  EXPECT_EQ(testing::ShownCell(window, kResultList, 0, 3), "下载完");
+  EXPECT_TRUE(std::regex_search(Lines(testing::ShownText(window, kLogBox)).back(),
+                                std::regex("下载结束：下载完1个，已存在0个，失败0个，已停止0个")));
+}
+
+// A window thread kept busy 200 ms at a time (a stand-in for a slow repaint)
+// does not hold the job back: the videos come down while it is busy, and
+// every outcome still reaches its row, in order.
+TEST_F(MainWindowJobTest, BusyWindowThreadDoesNotSlowTheTransfers) {
+  constexpr int kVideos = 20;
+  std::vector<demo::SiteVideo> videos;
+  for (int i = 0; i < kVideos; ++i) videos.push_back(demo::SiteVideo{"视频" + std::to_string(100 + i), 200000});
+  demo::DemoSite site({{1, videos}});
+  MainWindow main(JobContext(site.HostPort()));
+  ToolkitWindow& window = main.window();
+  testing::TypeText(window, kLastPageBox, "1");
+
+  const auto videosSent = [&] {
+    int sent = 0;
+    for (const demo::RequestRecord& request : site.Requests()) {
+      sent += request.path.starts_with("/v/") && request.finished ? 1 : 0;
+    }
+    return sent;
+  };
+  testing::Click(window, kStartButton);
+  // Each spell: 200 ms busy, then what arrived meanwhile is handled once.
+  // A job that waited for the window at each row would need a spell per
+  // change of the window, several per video.
+  int busySpells = 0;
+  while (videosSent() < kVideos && busySpells < 100) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testing::HandlePendingEvents();
+    ++busySpells;
+  }
+  EXPECT_EQ(videosSent(), kVideos);
+  EXPECT_LE(busySpells, 10);
+
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning(); }));
+  ASSERT_EQ(window.RowCount(kResultList), kVideos);
+  for (int row = 0; row < kVideos; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(testing::ShownCell(window, kResultList, row, 0), std::to_string(row + 1));
+    EXPECT_EQ(testing::ShownCell(window, kResultList, row, 1), "视频" + std::to_string(100 + row));
+    EXPECT_EQ(testing::ShownCell(window, kResultList, row, 3), "下载完");
+  }
+  const std::vector<std::string> lines = Lines(testing::ShownText(window, kLogBox));
+  ASSERT_EQ(lines.size(), 5u);
+  const char* messages[] = {"批量下载开始处理", "第1开始处理", "第1页处理完，下载中", "第1页下载完"};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(lines[i].substr(9), messages[i]);
+  EXPECT_TRUE(std::regex_search(lines[4], std::regex("下载结束：下载完20个，")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -72,6 +73,7 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEmptyListAndLog) {
       {"编辑框2", "QLineEdit", QRect(392, 240, 32, 20), "3"},
       {"按钮1", "QPushButton", QRect(8, 272, 80, 32), "关于..."},
       {"按钮3", "QPushButton", QRect(312, 272, 112, 32), "解析并下载"},
+      {"按钮4", "QPushButton", QRect(224, 272, 80, 32), "停止"},
   };
   for (const ControlPlace& place : places) {
     SCOPED_TRACE(place.name);
@@ -80,13 +82,20 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEmptyListAndLog) {
     EXPECT_STREQ(control->metaObject()->className(), place.className);
     EXPECT_EQ(control->geometry(), place.rect);
     EXPECT_TRUE(control->isVisible());
-    EXPECT_TRUE(control->isEnabled());
+    // 停止 waits for a job.
+    EXPECT_EQ(control->isEnabled(), std::string(place.name) != "按钮4");
     if (place.text == nullptr) continue;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
     if (auto* line = qobject_cast<QLineEdit*>(control)) text = line->text();
     if (auto* box = qobject_cast<QPlainTextEdit*>(control)) text = box->toPlainText();
-    if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      text = button->text();
+      // A screen reader names each button by its text.
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(place.text));
+    }
     EXPECT_EQ(text, QString::fromUtf8(place.text));
     // Labels stay out of the Tab order; everything else takes part.
     EXPECT_EQ(control->focusPolicy() == Qt::NoFocus, qobject_cast<QLabel*>(control) != nullptr);

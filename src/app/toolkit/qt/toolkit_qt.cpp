@@ -223,6 +223,7 @@ class QtWindow : public BackendWindow {
       QWidget* child = BuildControl(control, widget_);
       child->setObjectName(ToQString(control.name));
       child->setGeometry(control.left, control.top, control.width, control.height);
+      child->setEnabled(control.enabled);
       if (auto* button = qobject_cast<QPushButton*>(child)) {
         const Text name = control.name;
         QObject::connect(button, &QPushButton::clicked, widget_, [this, name] {
@@ -353,6 +354,13 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events) {
 void UnloadWindow(ToolkitWindow& window) { static_cast<QtWindow&>(window).widget()->close(); }
 
 QWidget* WidgetOf(ToolkitWindow& window) { return static_cast<QtWindow&>(window).widget(); }
+
+bool RequestAttention(ToolkitWindow& window) {
+  QWidget* widget = WidgetOf(window);
+  if (widget->isActiveWindow()) return false;
+  QApplication::alert(widget);  // until the window is activated
+  return true;
+}
 
 void ProcessEventsUntil(const std::function<bool()>& done) {
   while (!done()) {

@@ -136,6 +136,17 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events) {
 
 void UnloadWindow(ToolkitWindow& window) { static_cast<Win32Window&>(window).Close(); }
 
+bool RequestAttention(ToolkitWindow& window) {
+  const HWND handle = static_cast<Win32Window&>(window).handle();
+  if (GetActiveWindow() == handle) return false;
+  FLASHWINFO flash{};
+  flash.cbSize = sizeof(flash);
+  flash.hwnd = handle;
+  flash.dwFlags = FLASHW_TRAY | FLASHW_TIMERNOFG;  // until the window comes to the front
+  FlashWindowEx(&flash);
+  return true;
+}
+
 void ProcessEventsUntil(const std::function<bool()>& done) {
   MSG message;
   while (!done()) {

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <map>
+#include <memory>
+#include <utility>
+
 #include "app/toolkit/win32/fonts_icons_win32.h"
 #include "app/toolkit/win32/toolkit_win32.h"
 #include "app/toolkit/window_thread.h"
@@ -13,12 +17,40 @@ namespace {
 constexpr wchar_t kCallClass[] = L"ZorvikaCalls";
 // Sent to the call window: lParam points to the std::function<void()> to run.
 constexpr UINT kRunCall = WM_APP + 1;
+// Posted to the call window: lParam is a std::function<void()> made with new,
+// which the window thread runs and deletes, after wParam milliseconds.
+constexpr UINT kPostedCall = WM_APP + 2;
 
 Session* live = nullptr;
+
+// The posted calls that wait for their delay, by the id of their timer on the
+// call window. Window thread only.
+std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> delayedCalls;
+UINT_PTR lastTimerId = 0;
 
 LRESULT CALLBACK CallWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunCall) {
     (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+  }
+  if (message == kPostedCall) {
+    std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+    if (wParam == 0) {
+      (*call)();
+    } else {
+      const UINT_PTR timer = ++lastTimerId;
+      delayedCalls[timer] = std::move(call);
+      SetTimer(handle, timer, static_cast<UINT>(wParam), nullptr);
+    }
+    return 0;
+  }
+  if (message == WM_TIMER) {
+    KillTimer(handle, wParam);
+    const auto found = delayedCalls.find(wParam);
+    if (found == delayedCalls.end()) return 0;
+    const std::unique_ptr<std::function<void()>> call = std::move(found->second);
+    delayedCalls.erase(found);
+    (*call)();
     return 0;
   }
   return DefWindowProcW(handle, message, wParam, lParam);
@@ -53,6 +85,7 @@ void StartSession(Session& session) {
 
 void EndSession(Session& session) {
   DestroyWindow(session.callWindow);
+  delayedCalls.clear();
   UnregisterClassW(kCallClass, GetModuleHandleW(nullptr));
   DeleteObject(session.font);
   DestroyIcon(session.bigIcon);
@@ -76,6 +109,15 @@ void RunOnWindowThread(const std::function<void()>& call) {
     return;
   }
   SendMessageW(live->callWindow, kRunCall, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+// A posted call reaches the window thread as a message posted to the call
+// window, which runs it at once or after a timer of its own.
+void PostToWindowThread(std::function<void()> call, std::chrono::milliseconds delay) {
+  if (live == nullptr) return;
+  auto* posted = new std::function<void()>(std::move(call));
+  const WPARAM milliseconds = delay.count() > 0 ? static_cast<WPARAM>(delay.count()) : 0;
+  if (!PostMessageW(live->callWindow, kPostedCall, milliseconds, reinterpret_cast<LPARAM>(posted))) delete posted;
 }
 
 }  // namespace zorvika

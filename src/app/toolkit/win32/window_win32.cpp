@@ -208,7 +208,7 @@ Text Win32Window::TextOf(int control) { return FromWide(WindowTextOf(Control(con
 void Win32Window::AddControl(const ControlLayout& layout) {
   const int id = kFirstControlId + static_cast<int>(controls_.size());
   const wchar_t* className = L"STATIC";
-  DWORD style = WS_CHILD | WS_VISIBLE;
+  DWORD style = WS_CHILD | WS_VISIBLE | (layout.enabled ? 0 : WS_DISABLED);
   DWORD exStyle = 0;
   switch (layout.kind) {
     case ControlKind::kReportList:
