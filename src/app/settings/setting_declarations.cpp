@@ -193,8 +193,6 @@ void DeclareSettings(CLI::App& app, SettingValues& values, SettingsUse use, cons
                  "that failed and its listing pages that could not be read, instead of --pages")
       ->type_name("REPORT")
       ->configurable(false);
-}
-
   app.add_option("--exec", values.exec,
                  "Run a command after each video this run saves, once its file is whole, named and in the "
                  "index: {} in ARGS stands for the file's path (added as the last argument when no argument "
