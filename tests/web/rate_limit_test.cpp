@@ -1,7 +1,9 @@
 // The shared rate limit: several transfers kept busy on one schedule get the
 // whole budget and never more than 10 % above it over any 10 s after the first
 // second (from the start on, in fact); a waiting piece ends at once when the stop fires; the sink hands
-// every byte on, in order, in pieces the schedule allows.
+// every byte on, in order, in pieces the schedule allows; and over the
+// platform's HTTP client, a server sees four limited transfers take their
+// bodies at the limited rate.
 #include "web/rate_limit.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "web/drain_recording_server.h"
+#include "web/fetch.h"
 
 namespace zorvika {
 namespace {
@@ -146,6 +152,50 @@ TEST(RateLimit, TheSinkRefusesAPieceOnceTheStopFired) {
   const unsigned char byte = 'x';
   EXPECT_FALSE(sink.Append(&byte, 1));
   EXPECT_TRUE(inner.body.empty());
+}
+
+// Keeps nothing: only the pace at which the body is taken matters.
+class DiscardingSink : public BodySink {
+ public:
+  void BeginResponse(const ResponseStart&) override {}
+  bool Append(const unsigned char*, std::size_t) override { return true; }
+};
+
+// Four transfers of one job over the platform's HTTP client, each body taken
+// through the shared limiter at the pace the server sees: from the server's
+// first body byte to the end of the last transfer, the bodies come at the
+// limited rate, within 10 %.
+TEST(RateLimit, FourTransfersOverTheNetworkTakeTheirBodiesAtTheLimitedRate) {
+  constexpr std::int64_t kRate = 100 * 1024;
+  constexpr std::size_t kBody = 96 * 1024;  // 3.75 s for the four at the rate
+  testing::DrainRecordingServer server(kBody);
+  RateLimiter limiter(kRate);
+  std::vector<TransferOutcome> outcomes(4, TransferOutcome::kNotOpened);
+  std::vector<Clock::time_point> ended(outcomes.size());
+  std::vector<std::thread> transfers;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    transfers.emplace_back([&, i] {
+      DiscardingSink discard;
+      RateLimitedSink limited(discard, limiter, std::stop_token());
+      FetchRequest request;
+      request.url = Text(std::string_view(server.Url("/v" + std::to_string(i) + ".mp4")));
+      request.sink = &limited;
+      outcomes[i] = Fetch(request).outcome;
+      ended[i] = Clock::now();
+    });
+  }
+  for (std::thread& transfer : transfers) transfer.join();
+
+  for (const TransferOutcome outcome : outcomes) ASSERT_EQ(outcome, TransferOutcome::kComplete);
+  const std::vector<testing::DrainRecordingServer::Sent> record = server.Record();
+  ASSERT_EQ(record.back().allBytes, static_cast<std::int64_t>(4 * kBody));
+  const double seconds =
+      std::chrono::duration<double>(*std::max_element(ended.begin(), ended.end()) - record.front().at).count();
+  const double perSecond = static_cast<double>(4 * kBody) / seconds;
+  std::printf("4 x %zu bytes at %lld B/s: %.3f s, %.0f B/s (%.1f %% of the limit)\n", kBody,
+              static_cast<long long>(kRate), seconds, perSecond, 100 * perSecond / static_cast<double>(kRate));
+  EXPECT_GE(perSecond, 0.90 * static_cast<double>(kRate));
+  EXPECT_LE(perSecond, 1.10 * static_cast<double>(kRate));
 }
 
 }  // namespace
