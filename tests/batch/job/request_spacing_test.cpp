@@ -29,8 +29,11 @@ constexpr std::size_t kVideoBytes = 210000;
 // up for tens of milliseconds, which shortens the next gap the site sees by
 // as much as it lengthens this one. Below the least gap, that much is allowed
 // for each gap; the span of all the requests, which such delays do not
-// shorten beyond one, is held to the sum of the gaps.
-constexpr milliseconds kArrivalSlack{40};
+// shorten beyond one, is held to the sum of the gaps. Under Wine on a busy
+// machine the first request, which sets up the first connection, was seen to
+// arrive 56 ms after its turn; requests that were not spaced at all would
+// arrive within a few milliseconds of each other.
+constexpr milliseconds kArrivalSlack{80};
 // Above the most a range allows, a gap may grow while no transfer is ready to
 // ask (the listing being read, a transfer writing its file).
 constexpr milliseconds kSchedulingSlack{60};
