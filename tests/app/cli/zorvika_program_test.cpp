@@ -825,6 +825,7 @@ TEST_F(ZorvikaSettingsTest, ReportHoldsAJsonLinePerRowWhateverTheTitles) {
                                           {"in_archive", 0},
                                           {"failed", 0},
                                           {"failed_pages", 0},
+                                          {"failed_commands", 0},
                                           {"exit_status", 0}}));
 #ifndef _WIN32
   const Finished python = PythonReads(report);

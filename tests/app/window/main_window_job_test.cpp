@@ -223,7 +223,7 @@ TEST_F(MainWindowJobTest, SettingsFileRunsFourVideosAtOnceSkipsTheSavedOnesAndRe
                           [](const std::string& line) { return line.find("\"outcome\":\"saved\"") != std::string::npos; }),
             6);
   EXPECT_EQ(reported.back(),
-            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"in_archive\":0,\"failed\":0,\"failed_pages\":0,\"exit_status\":0}");
+            "{\"type\":\"end\",\"saved\":6,\"already_there\":0,\"in_archive\":0,\"failed\":0,\"failed_pages\":0,\"failed_commands\":0,\"exit_status\":0}");
 
   const std::size_t before = site.Requests().size();
   testing::Click(window, kStartButton);
@@ -314,7 +314,7 @@ TEST_F(MainWindowJobTest, StopButtonEndsTheJobAndTheNextOneRuns) {
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(),
             "{\"type\":\"end\",\"saved\":1,\"already_there\":0,\"in_archive\":0,\"failed\":0,\"failed_pages\":0,"
-            "\"exit_status\":130}");
+            "\"failed_commands\":0,\"exit_status\":130}");
 
   // The next job runs to its end.
   testing::TypeText(window, kFirstPageBox, "2");
