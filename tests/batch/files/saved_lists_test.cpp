@@ -227,8 +227,8 @@ TEST_F(LineFileTest, ManyWritersAtOnceKeepEveryLineWhole) {
   EXPECT_EQ(index.read.skippedLines, 0);
 }
 
-// Writers append while another writer rewrites the file again and again with
-// its live lines: each writer notices the new file under the lock and appends
+// Writers append while another writer rewrites the file again and again
+// (every 2 ms) with its live lines: each writer notices the new file under the lock and appends
 // there, so no line is lost to a file that no name leads to any more.
 TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
 #ifdef _WIN32
@@ -249,6 +249,9 @@ TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
     LineAppender appender(file, TornLastLine::kDrop);
     while (writing) {
       if (appender.Rewrite(CompactIndexText)) ++rewrites;
+      // A job rewrites the index once, at its start; rewriting back to back
+      // would only starve the writers, which then reopen the file each time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
   std::vector<std::thread> writers;
