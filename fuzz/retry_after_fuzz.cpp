@@ -1,5 +1,6 @@
 // The wait a 429 or 503 answer asks for, over any Retry-After value and any
-// response head: the value as seconds or an HTTP date, and the head's Date.
+// response head: the value as seconds or an HTTP date, and the head's Date;
+// the same dates as a Last-Modified.
 // Input: the value, a zero byte, the head.
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "web/http_date.h"
 #include "web/retry_after.h"
 
 using namespace zorvika;
@@ -45,5 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The value inside a head of its own.
   const std::string head = "HTTP/1.1 429 Too Many Requests\r\nRetry-After: " + std::string(fields[0]) + "\r\n\r\n";
   AskedWait(429, head, kNow);
+  // The same value as a Last-Modified, and the head as a response's head.
+  LastModified("HTTP/1.1 200 OK\r\nLast-Modified: " + std::string(fields[0]) + "\r\n\r\n", kNow);
+  LastModified(fields[1], kNow);
   return 0;
 }
