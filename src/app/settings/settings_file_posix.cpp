@@ -1,4 +1,5 @@
-// DefaultSettingsFile on Linux: the XDG base directory rule for the config home.
+// DefaultSettingsFile and DefaultWindowStateFile on Linux: the XDG base
+// directory rules for the config and state homes.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,20 +16,30 @@ std::string Variable(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+// The folder that the environment variable `name` names when it is absolute,
+// else `belowHome` in the user's home folder; empty when no home is known.
+std::filesystem::path BaseFolder(const char* name, const std::filesystem::path& belowHome) {
+  std::filesystem::path folder = Variable(name);
+  if (folder.is_absolute()) return folder;
+  std::string home = Variable("HOME");
+  if (home.empty()) {
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr) home = entry->pw_dir;
+  }
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / belowHome;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultSettingsFile() {
-  std::filesystem::path configHome = Variable("XDG_CONFIG_HOME");
-  if (!configHome.is_absolute()) {
-    std::string home = Variable("HOME");
-    if (home.empty()) {
-      const passwd* entry = ::getpwuid(::getuid());
-      if (entry != nullptr && entry->pw_dir != nullptr) home = entry->pw_dir;
-    }
-    if (home.empty()) return {};
-    configHome = std::filesystem::path(home) / ".config";
-  }
-  return configHome / "zorvika" / "zorvika.conf";
+  const std::filesystem::path configHome = BaseFolder("XDG_CONFIG_HOME", ".config");
+  return configHome.empty() ? configHome : configHome / "zorvika" / "zorvika.conf";
+}
+
+std::filesystem::path DefaultWindowStateFile() {
+  const std::filesystem::path stateHome = BaseFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state");
+  return stateHome.empty() ? stateHome : stateHome / "zorvika" / "window-state";
 }
 
 }  // namespace zorvika

@@ -51,7 +51,7 @@ class ToolkitSession {
   std::unique_ptr<State> state_;
 };
 
-// Builds the window from `layout`, shows it centred and returns at once, the
+// Builds the window from `layout`, shows it centred (or at layout.place) and returns at once, the
 // other windows staying usable. The window closes on the user's request (close box, Esc) and
 // is destroyed when the owner releases it.
 std::unique_ptr<ToolkitWindow> LoadWindow(const WindowLayout& layout, WindowEvents events);
@@ -71,6 +71,10 @@ void UnloadWindow(ToolkitWindow& window);
 // flashes until it is activated); gives whether it asked. Call on the window
 // thread.
 bool RequestAttention(ToolkitWindow& window);
+
+// Where the window's client area is on the screen now (while it is minimized
+// or maximized: where it was before). Call on the window thread.
+WindowPlace PlaceOfWindow(ToolkitWindow& window);
 
 // Keeps the window thread handling events until `done()` gives true. Call on
 // the window thread; `done` is checked at least every few milliseconds.

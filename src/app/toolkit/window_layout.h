@@ -3,8 +3,10 @@
 // (toolkit.h); the program's own windows are laid out in app/window/window_layouts.h.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "app/toolkit/window_place.h"
 #include "core/text.h"
 
 namespace zorvika {
@@ -51,8 +53,8 @@ struct ControlLayout {
 };
 
 // One window: its title, client-area size, frame settings and controls. Every
-// window is shown centred on the screen with the application icon, has a fixed
-// size, a close box and a taskbar button.
+// window is shown centred on the screen (or at its remembered place) with the
+// application icon, has a fixed size, a close box and a taskbar button.
 struct WindowLayout {
   Text title;  // code page 936
   int clientWidth = 0;
@@ -62,6 +64,9 @@ struct WindowLayout {
   bool escapeCloses = true;       // a press of Esc closes the window (its auto-repeats do not)
   bool enterMovesFocus = false;   // the Enter key moves the focus to the next control
   std::vector<ControlLayout> controls;  // also the Tab order of the focusable ones
+  // Where the client area opens; none, or a place off every screen now
+  // (PlaceIsOnScreen): centred on the screen.
+  std::optional<WindowPlace> place;
 };
 
 }  // namespace zorvika

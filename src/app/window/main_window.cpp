@@ -7,6 +7,7 @@
 #include "app/window/window_job.h"
 #include "app/window/about_window.h"
 #include "app/window/window_layouts.h"
+#include "app/window/window_state.h"
 #include "batch/files/output_folder.h"
 #include "batch/job/site_host.h"
 
@@ -21,12 +22,17 @@ BatchContext DefaultBatchContext() {
   return context;
 }
 
-MainWindow::MainWindow(BatchContext jobContext, std::filesystem::path settingsFile)
-    : jobContext_(std::move(jobContext)), settingsFile_(std::move(settingsFile)) {
+MainWindow::MainWindow(BatchContext jobContext, std::filesystem::path settingsFile, std::filesystem::path stateFile)
+    : jobContext_(std::move(jobContext)), settingsFile_(std::move(settingsFile)), stateFile_(std::move(stateFile)) {
   WindowEvents events;
   events.clicked = [this](ToolkitWindow&, const Text& button) { OnClicked(button); };
-  events.closing = [this](ToolkitWindow&) { StopJobForClosing(); };
-  window_ = LoadWindow(MainWindowLayout(jobContext_.siteHost), std::move(events));
+  events.closing = [this](ToolkitWindow&) {
+    RememberState();
+    StopJobForClosing();
+  };
+  WindowLayout layout = MainWindowLayout(jobContext_.siteHost);
+  if (!stateFile_.empty()) layout = WithRememberedState(std::move(layout), ReadWindowState(stateFile_));
+  window_ = LoadWindow(layout, std::move(events));
   jobControls_ = std::make_unique<QueuedControls>(*window_);
 }
 
@@ -46,6 +52,7 @@ void MainWindow::StartJob() {
   // The job disables the button itself as its first steps; a second click
   // that arrives before then is ignored, so one job runs at a time.
   if (jobActive_) return;
+  RememberState();
   worker_.Join();  // the last job's thread, which has shown its end already
   jobStop_ = std::stop_source();
   BatchContext context = jobContext_;
@@ -72,6 +79,15 @@ void MainWindow::ShowEnd(const std::optional<WindowJobEnd>& end) {
   window_->SetEnabled(kStartButton, true);
   jobActive_ = false;
   if (end) RequestAttention(*window_);
+}
+
+void MainWindow::RememberState() {
+  if (stateFile_.empty()) return;
+  WindowState state;
+  state.firstPage = window_->GetText(kFirstPageBox);
+  state.lastPage = window_->GetText(kLastPageBox);
+  state.place = PlaceOfWindow(*window_);
+  WriteWindowState(stateFile_, state);  // a state not kept costs only the defaults at the next start
 }
 
 void MainWindow::StopJobForClosing() {

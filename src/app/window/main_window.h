@@ -31,8 +31,12 @@ class MainWindow {
   // while the window stays up. Each job started by "解析并下载" runs RunBatch
   // with `jobContext`, its stop token replaced by one that 停止 and closing
   // the window fire, and the settings of `settingsFile` read at each start
-  // (RunWindowJob; none when empty); 标签1 shows jobContext.siteHost.
-  explicit MainWindow(BatchContext jobContext, std::filesystem::path settingsFile = {});
+  // (RunWindowJob; none when empty); 标签1 shows jobContext.siteHost. The
+  // page boxes and the window's place come from `stateFile` (window_state.h;
+  // none when empty), which keeps them again at each job's start and when the
+  // window closes.
+  explicit MainWindow(BatchContext jobContext, std::filesystem::path settingsFile = {},
+                      std::filesystem::path stateFile = {});
   // Stops a running job as closing does, then destroys the window.
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -54,12 +58,15 @@ class MainWindow {
   // job (nothing when it did not start), 停止 disabled, 解析并下载 enabled,
   // and a request for the user's attention when the window is not active.
   void ShowEnd(const std::optional<WindowJobEnd>& end);
+  // Keeps the page boxes' texts and the window's place in the state file.
+  void RememberState();
   // The window goes: nothing more of the job is shown; tells a running job to
   // stop and waits for it while the window keeps handling events.
   void StopJobForClosing();
 
   BatchContext jobContext_;
   std::filesystem::path settingsFile_;
+  std::filesystem::path stateFile_;
   std::stop_source jobStop_;  // a fresh one for every job
   std::unique_ptr<ToolkitWindow> window_;
   std::unique_ptr<QueuedControls> jobControls_;  // window_ as the job changes it

@@ -19,7 +19,7 @@ int RunProgram(int& argc, char** argv) {
   InstallOutOfMemoryHandler();
   InstallRunTimeErrorMessageBox();
   const std::filesystem::path settingsFile = DefaultSettingsFile();
-  MainWindow window(WithSettingsSite(DefaultBatchContext(), settingsFile), settingsFile);
+  MainWindow window(WithSettingsSite(DefaultBatchContext(), settingsFile), settingsFile, DefaultWindowStateFile());
   const int exitCode = toolkit.RunEventLoop();
   SetRunTimeErrorReporter(nullptr);  // the window thread's event loop has ended
   return exitCode;

@@ -356,5 +356,26 @@ TEST(DefaultSettingsFileTest, IsInTheUsersConfigurationFolder) {
 #endif
 }
 
+TEST(DefaultWindowStateFileTest, IsInTheUsersStateFolderNotBesideTheSettings) {
+#ifdef _WIN32
+  const std::filesystem::path file = DefaultWindowStateFile();
+  EXPECT_TRUE(file.is_absolute()) << file;
+  EXPECT_EQ(file.filename(), "window-state");
+  EXPECT_EQ(file.parent_path().filename(), "Zorvika");
+  EXPECT_NE(file.parent_path(), DefaultSettingsFile().parent_path());  // local, not roaming, application data
+#else
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::string before = saved == nullptr ? "" : saved;
+  const std::string home = std::getenv("HOME") == nullptr ? "" : std::getenv("HOME");
+  ::setenv("XDG_STATE_HOME", "/srv/me/state", 1);
+  EXPECT_EQ(DefaultWindowStateFile(), "/srv/me/state/zorvika/window-state");
+  ::setenv("XDG_STATE_HOME", "relative/state", 1);  // not absolute: ignored, as the XDG rule says
+  EXPECT_EQ(DefaultWindowStateFile(), std::filesystem::path(home) / ".local/state/zorvika/window-state");
+  ::unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(DefaultWindowStateFile(), std::filesystem::path(home) / ".local/state/zorvika/window-state");
+  if (saved != nullptr) ::setenv("XDG_STATE_HOME", before.c_str(), 1);
+#endif
+}
+
 }  // namespace
 }  // namespace zorvika

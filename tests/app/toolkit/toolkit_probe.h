@@ -47,6 +47,9 @@ struct Place {
 Place ClientArea(ToolkitWindow& window);
 // The screen area windows are centred on (without task bars).
 Place ScreenArea();
+// Moves the window so that its client area's top-left lands at (left, top),
+// as the user's drag of its title bar does.
+void MoveWindowTo(ToolkitWindow& window, int left, int top);
 // The control's place in the client area; all zero for an unknown name.
 Place PlaceOf(ToolkitWindow& window, const Text& control);
 

@@ -56,6 +56,11 @@ Place ClientArea(ToolkitWindow& window) { return PlaceFrom(WidgetOf(window)->geo
 
 Place ScreenArea() { return PlaceFrom(QGuiApplication::primaryScreen()->availableGeometry()); }
 
+void MoveWindowTo(ToolkitWindow& window, int left, int top) {
+  QWidget* widget = WidgetOf(window);
+  widget->setGeometry(left, top, widget->width(), widget->height());
+}
+
 Place PlaceOf(ToolkitWindow& window, const Text& control) {
   QWidget* widget = Named(window, control);
   return widget == nullptr ? Place{} : PlaceFrom(widget->geometry());

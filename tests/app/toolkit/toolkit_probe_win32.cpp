@@ -148,6 +148,15 @@ Place ScreenArea() {
   return Place{work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
+void MoveWindowTo(ToolkitWindow& window, int left, int top) {
+  const HWND handle = WindowHandleOf(window);
+  const Place client = ClientOnScreen(handle);
+  RECT frame{};
+  GetWindowRect(handle, &frame);
+  SetWindowPos(handle, nullptr, frame.left + left - client.left, frame.top + top - client.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 Place PlaceOf(ToolkitWindow& window, const Text& control) {
   const HWND handle = ControlHandleOf(window, control);
   if (handle == nullptr) return Place{};

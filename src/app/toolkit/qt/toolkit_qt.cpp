@@ -36,6 +36,7 @@
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/qt/wrapped_label_qt.h"
 #include "app/toolkit/toolkit.h"
+#include "app/toolkit/window_place.h"
 #include "app/toolkit/window_thread.h"
 
 // Registers the resources compiled into this static library (the icon). Qt's
@@ -211,6 +212,22 @@ void ShowCentred(QWidget* window) {
   }
 }
 
+// Puts the client area at `place` when that is on a screen now, else centres
+// the window. setGeometry places the client area itself, so that a window
+// manager's frame does not shift the window at every start.
+void ShowAtPlace(QWidget* window, const std::optional<WindowPlace>& place) {
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  if (place && PlaceIsOnScreen({place->left, place->top, window->width(), window->height()}, screens)) {
+    window->setGeometry(place->left, place->top, window->width(), window->height());
+    return;
+  }
+  ShowCentred(window);
+}
+
 // A window on Qt widgets: one child widget per control of the layout, kept in
 // layout order; the shared rules come from BackendWindow.
 class QtWindow : public BackendWindow {
@@ -327,7 +344,7 @@ int ToolkitSession::RunEventLoop() { return QApplication::exec(); }
 
 std::unique_ptr<ToolkitWindow> LoadWindow(const WindowLayout& layout, WindowEvents events) {
   auto window = std::make_unique<QtWindow>(layout, std::move(events));
-  ShowCentred(window->widget());
+  ShowAtPlace(window->widget(), layout.place);
   window->widget()->show();
   return window;
 }
@@ -343,7 +360,7 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events) {
       disabled.emplace_back(other);
     }
   }
-  ShowCentred(window.widget());
+  ShowAtPlace(window.widget(), layout.place);
   window.widget()->setWindowModality(Qt::ApplicationModal);
   window.widget()->exec();
   for (const QPointer<QWidget>& other : disabled) {
@@ -354,6 +371,13 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events) {
 void UnloadWindow(ToolkitWindow& window) { static_cast<QtWindow&>(window).widget()->close(); }
 
 QWidget* WidgetOf(ToolkitWindow& window) { return static_cast<QtWindow&>(window).widget(); }
+
+WindowPlace PlaceOfWindow(ToolkitWindow& window) {
+  const QWidget* widget = WidgetOf(window);
+  const bool normal = !widget->isMinimized() && !widget->isMaximized();
+  const QPoint corner = normal ? widget->geometry().topLeft() : widget->normalGeometry().topLeft();
+  return WindowPlace{corner.x(), corner.y()};
+}
 
 bool RequestAttention(ToolkitWindow& window) {
   QWidget* widget = WidgetOf(window);

@@ -136,6 +136,28 @@ void LoadModalWindow(const WindowLayout& layout, WindowEvents events) {
 
 void UnloadWindow(ToolkitWindow& window) { static_cast<Win32Window&>(window).Close(); }
 
+WindowPlace PlaceOfWindow(ToolkitWindow& window) {
+  const HWND handle = static_cast<Win32Window&>(window).handle();
+  if (IsIconic(handle) || IsZoomed(handle)) {
+    // The restored frame, in work-area coordinates, less the border and caption.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(handle, &placement);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_EXSTYLE)));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor);
+    return WindowPlace{
+        static_cast<int>(placement.rcNormalPosition.left - frame.left + monitor.rcWork.left - monitor.rcMonitor.left),
+        static_cast<int>(placement.rcNormalPosition.top - frame.top + monitor.rcWork.top - monitor.rcMonitor.top)};
+  }
+  POINT corner{0, 0};
+  ClientToScreen(handle, &corner);
+  return WindowPlace{static_cast<int>(corner.x), static_cast<int>(corner.y)};
+}
+
 bool RequestAttention(ToolkitWindow& window) {
   const HWND handle = static_cast<Win32Window&>(window).handle();
   if (GetActiveWindow() == handle) return false;

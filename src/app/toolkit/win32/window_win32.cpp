@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/toolkit/win32/fonts_icons_win32.h"
 #include "app/toolkit/win32/list_cells_win32.h"
@@ -11,6 +12,7 @@
 #include "app/toolkit/win32/toolkit_win32.h"
 #include "app/toolkit/win32/wide_text_win32.h"
 #include "app/toolkit/win32/wrapped_label_win32.h"
+#include "app/toolkit/window_place.h"
 
 namespace zorvika {
 
@@ -28,6 +30,24 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
   // Messages before the constructor has stored the handle go to the default.
   if (window == nullptr || window->handle() != handle) return DefWindowProcW(handle, message, wParam, lParam);
   return window->HandleMessage(message, wParam, lParam);
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(monitor, &info)) {
+    const RECT& work = info.rcWork;
+    reinterpret_cast<std::vector<ScreenRect>*>(areas)->push_back(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
+  return TRUE;
+}
+
+// The work areas (without task bars) of the monitors there are now.
+std::vector<ScreenRect> ScreenWorkAreas() {
+  std::vector<ScreenRect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
 }
 
 }  // namespace
@@ -60,8 +80,14 @@ Win32Window::Win32Window(const WindowLayout& layout, WindowEvents events, bool m
   const int height = frame.bottom - frame.top;
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = work.left + (work.right - work.left - width) / 2;
-  const int top = work.top + (work.bottom - work.top - height) / 2;
+  int left = work.left + (work.right - work.left - width) / 2;
+  int top = work.top + (work.bottom - work.top - height) / 2;
+  if (layout.place && PlaceIsOnScreen({layout.place->left, layout.place->top, Scaled(layout.clientWidth),
+                                       Scaled(layout.clientHeight)},
+                                      ScreenWorkAreas())) {
+    left = layout.place->left + frame.left;  // frame.left and frame.top: the border and caption, negative
+    top = layout.place->top + frame.top;
+  }
   handle_ = CreateWindowExW(exStyle, kWindowClass, ToWide(layout.title).c_str(), style, left, top, width, height,
                             owner, nullptr, GetModuleHandleW(nullptr), this);
   if (handle_ == nullptr) return;
