@@ -9,6 +9,7 @@
 
 #include "app/job_view/job_words.h"
 #include "app/job_view/main_window_controls.h"
+#include "app/job_view/taskbar_progress.h"
 #include "batch/job/batch_job.h"
 #include "batch/job/observer_list.h"
 #include "core/text_ops.h"
@@ -42,7 +43,10 @@ class MainWindowJobView final : public JobObserver {
   PageRange PageRangeInBoxes() {
     const std::int32_t first = PageNumberFrom(Window().GetText(kFirstPageBox));
     const std::int32_t last = PageNumberFrom(Window().GetText(kLastPageBox));
-    return PageRange{first, last};
+    const PageRange range{first, last};
+    progress_.Start(range);
+    ShowProgress();
+    return range;
   }
 
   // How the job went so far, as the window shows it.
@@ -67,12 +71,15 @@ class MainWindowJobView final : public JobObserver {
     WindowControls& window = Window();
     if (&window == &nothing_) return;
     rowDone_.clear();
+    progress_.PageStarted();
     window.DeleteAllRows(kResultList);
     Log(PageStartedMessage(page));
   }
   void PageUnreadable(std::int32_t page) override {
     if (stop_.stop_requested()) return;
     ++counts_.failedPages;
+    progress_.PageUnreadable();
+    ShowProgress();
     Log(PageUnreadableMessage(page));
   }
   void RowListed(const ListedRow& row) override {
@@ -83,6 +90,7 @@ class MainWindowJobView final : public JobObserver {
       rowDone_.resize(static_cast<std::size_t>(listRow) + 1);
       rowDone_[static_cast<std::size_t>(listRow)] = false;
     }
+    progress_.RowListed();
     Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
     Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
     Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
@@ -102,11 +110,19 @@ class MainWindowJobView final : public JobObserver {
       rowDone_[static_cast<std::size_t>(row.index)] = true;
     }
     window.SetCellText(kResultList, row.index, kStatusColumn, RowStatus(end));
+    const bool failed = end.outcome == RowOutcome::kDownloadFailed || end.outcome == RowOutcome::kSaveFailed ||
+                        end.CommandFailed();
+    progress_.RowEnded(failed);
+    ShowProgress();
   }
   void CommandEnded(const RowId&, const std::filesystem::path& file, const CommandResult& result) override {
     Log(CommandEndedMessage(file, result));
   }
-  void PageFinished(std::int32_t page) override { Log(PageFinishedMessage(page)); }
+  void PageFinished(std::int32_t page) override {
+    progress_.PageFinished();
+    ShowProgress();
+    Log(PageFinishedMessage(page));
+  }
   void JobEnded(const JobCounts&) override {
     WindowControls& window = Window();
     if (&window == &nothing_) return;
@@ -126,12 +142,14 @@ class MainWindowJobView final : public JobObserver {
   WindowControls& Window() { return stop_.stop_requested() ? static_cast<WindowControls&>(nothing_) : window_; }
 
   void Log(const Text& message) { Window().AppendText(kLogBox, LogLine(message)); }
+  void ShowProgress() { Window().ShowTaskbarProgress(progress_.Shown()); }
 
   WindowControls& window_;
   NoControls nothing_;
   std::stop_token stop_;
   Text startNote_;
   JobCounts counts_;
+  JobProgressCount progress_;  // for the taskbar button
   std::vector<bool> rowDone_;  // the list's rows: whether each shows its outcome
   bool ended_ = false;         // JobEnded reached the window
 };

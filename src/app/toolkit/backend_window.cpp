@@ -70,6 +70,10 @@ void BackendWindow::SetEnabled(const Text& control, bool enabled) {
   });
 }
 
+void BackendWindow::ShowTaskbarProgress(const TaskbarProgress& progress) {
+  RunOnWindowThread([&] { SetTaskbarProgress(progress); });
+}
+
 Text BackendWindow::GetText(const Text& control) {
   Text text;
   RunOnWindowThread([&] {

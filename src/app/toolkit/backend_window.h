@@ -39,6 +39,7 @@ class BackendWindow : public ToolkitWindow {
   Text GetText(const Text& control) final;
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                        std::int64_t expected) final;
+  void ShowTaskbarProgress(const TaskbarProgress& progress) final;
 
  protected:
   explicit BackendWindow(WindowLayout layout);
@@ -65,6 +66,9 @@ class BackendWindow : public ToolkitWindow {
   virtual void AppendToEditBox(int editBox, const Text& text) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
   virtual Text TextOf(int control) = 0;  // never asked of a list
+  // Shows the progress on the taskbar button; a toolkit whose platform shows
+  // none there keeps this default, which does nothing.
+  virtual void SetTaskbarProgress(const TaskbarProgress& progress) { (void)progress; }
 
  private:
   // The index in the layout of the control named `name` if it is of `kind`, or -1.

@@ -93,6 +93,7 @@ void QueuedControls::Shared::RunRound() {
           window->SetCellProgress(change.control, change.row, change.column, change.received, change.expected);
         }
         break;
+      case Change::Kind::kShowTaskbarProgress: window->ShowTaskbarProgress(change.taskbar); break;
       case Change::Kind::kThen:
         appendGathered();
         change.then();
@@ -168,6 +169,13 @@ void QueuedControls::SetEnabled(const Text& control, bool enabled) {
   change.kind = Change::Kind::kSetEnabled;
   change.control = control;
   change.enabled = enabled;
+  shared_->Push(std::move(change), shared_);
+}
+
+void QueuedControls::ShowTaskbarProgress(const TaskbarProgress& progress) {
+  Change change;
+  change.kind = Change::Kind::kShowTaskbarProgress;
+  change.taskbar = progress;
   shared_->Push(std::move(change), shared_);
 }
 

@@ -44,6 +44,7 @@ class QueuedControls final : public WindowControls {
   void SetEnabled(const Text& control, bool enabled) override;
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                        std::int64_t expected) override;
+  void ShowTaskbarProgress(const TaskbarProgress& progress) override;
 
   // Reads, from any thread: they wait for the window thread, which first
   // carries out every change queued before them.
@@ -62,7 +63,16 @@ class QueuedControls final : public WindowControls {
  private:
   // One queued change; `kind` says which fields it uses.
   struct Change {
-    enum class Kind { kInsertRow, kSetCellText, kDeleteAllRows, kAppendText, kSetEnabled, kSetCellProgress, kThen };
+    enum class Kind {
+      kInsertRow,
+      kSetCellText,
+      kDeleteAllRows,
+      kAppendText,
+      kSetEnabled,
+      kSetCellProgress,
+      kShowTaskbarProgress,
+      kThen
+    };
     Kind kind = Kind::kThen;
     Text control;
     int row = 0;
@@ -71,6 +81,7 @@ class QueuedControls final : public WindowControls {
     bool enabled = false;
     std::int64_t received = 0;
     std::int64_t expected = 0;
+    TaskbarProgress taskbar;
     std::function<void()> then;
   };
 

@@ -9,6 +9,17 @@
 
 namespace zorvika {
 
+// What a window's taskbar button shows of its work: nothing, work going on
+// without a known share, `completed` of `total` done, or that share in red
+// after a failure.
+struct TaskbarProgress {
+  enum class State { kNone, kIndeterminate, kNormal, kError };
+  State state = State::kNone;
+  std::uint64_t completed = 0;
+  std::uint64_t total = 0;
+  friend bool operator==(const TaskbarProgress&, const TaskbarProgress&) = default;
+};
+
 class WindowControls {
  public:
   virtual ~WindowControls() = default;
@@ -32,6 +43,10 @@ class WindowControls {
   // text is set again or its row is removed; the text itself is not changed.
   virtual void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                                std::int64_t expected) = 0;
+  // Shows the job's progress on the window's taskbar button where the
+  // platform has one that shows it (Windows); elsewhere, and by default,
+  // nothing happens.
+  virtual void ShowTaskbarProgress(const TaskbarProgress& progress) { (void)progress; }
 };
 
 }  // namespace zorvika

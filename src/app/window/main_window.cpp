@@ -4,6 +4,7 @@
 
 #include "app/job_view/job_end_view.h"
 #include "app/job_view/main_window_controls.h"
+#include "app/job_view/taskbar_progress.h"
 #include "app/window/window_job.h"
 #include "app/window/about_window.h"
 #include "app/window/window_layouts.h"
@@ -75,6 +76,7 @@ void MainWindow::StopJobByButton() {
 
 void MainWindow::ShowEnd(const std::optional<WindowJobEnd>& end) {
   if (end) ShowJobEnd(*window_, *end);
+  window_->ShowTaskbarProgress(end ? TaskbarProgressAtEnd(end->counts) : TaskbarProgress{});
   window_->SetEnabled(kStopButton, false);
   window_->SetEnabled(kStartButton, true);
   jobActive_ = false;

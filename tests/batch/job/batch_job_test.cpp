@@ -108,6 +108,22 @@ TEST_F(BatchTest, AnUnreadableListingPageIsLoggedAsSuchAndTheJobGoesOn) {
   EXPECT_TRUE(controls.enabled[kStartButton.bytes()]);
 }
 
+TEST_F(BatchTest, TheTaskbarShowsTheShareOfPagesAndRowsDoneAndTurnsRedAtAnUnreadablePage) {
+  demo::DemoSite site({{1, {Video("a", 200000), Video("b", 200000)}}, {3, {Video("c", 200000)}}});
+  RunJob(site, "1", "3");
+
+  using State = TaskbarProgress::State;
+  EXPECT_EQ(controls.taskbar, (std::vector<TaskbarProgress>{
+                                  {State::kNormal, 0, 3000},     // the range is read
+                                  {State::kNormal, 500, 3000},   // a of page 1
+                                  {State::kNormal, 1000, 3000},  // b of page 1
+                                  {State::kNormal, 1000, 3000},  // page 1 done
+                                  {State::kError, 2000, 3000},   // page 2 unreadable
+                                  {State::kError, 3000, 3000},   // c of page 3
+                                  {State::kError, 3000, 3000},   // page 3 done
+                              }));
+}
+
 TEST_F(BatchTest, FirstPageAboveLastWritesOnlyTheStartLineAndEnablesTheButtonAgain) {
   demo::DemoSite site({{2, {Video("a", 200000)}}, {5, {Video("b", 200000)}}});
   RunJob(site, "5", "2");

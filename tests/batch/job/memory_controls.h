@@ -42,6 +42,8 @@ class MemoryControls : public WindowControls {
   std::string log;
   std::vector<CellWrite> cellWrites;
   std::vector<Progress> progress;
+  // What the taskbar button was told, in order (not in `calls`).
+  std::vector<TaskbarProgress> taskbar;
   // Operation names in call order ("AppendText", "SetCellProgress", ...).
   std::vector<std::string> calls;
   int listClears = 0;
@@ -103,6 +105,8 @@ class MemoryControls : public WindowControls {
     progress.push_back(Progress{row, received, expected, Cell(row, column)});
     End("SetCellProgress");
   }
+
+  void ShowTaskbarProgress(const TaskbarProgress& shown) override { taskbar.push_back(shown); }
 
   // The texts written to one cell while the list showed page `page` (0 before
   // the first clear, 1 after it, ...).

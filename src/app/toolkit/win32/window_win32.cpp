@@ -97,7 +97,14 @@ Win32Window::Win32Window(const WindowLayout& layout, WindowEvents events, bool m
   for (const ControlLayout& control : layout.controls) AddControl(control);
 }
 
+void Win32Window::SetTaskbarProgress(const TaskbarProgress& progress) {
+  if (handle_ == nullptr) return;
+  if (taskbarButton_ == nullptr) taskbarButton_ = std::make_unique<TaskbarButton>(handle_);
+  taskbarButton_->Show(progress);
+}
+
 Win32Window::~Win32Window() {
+  taskbarButton_.reset();  // before the window it shows progress for goes
   if (shown_ && !modal_ && !closed_) --CurrentSession()->shownWindows;  // released while still shown
   if (handle_ != nullptr) {
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);

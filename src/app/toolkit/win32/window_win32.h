@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/toolkit/backend_window.h"
+#include "app/toolkit/win32/taskbar_button_win32.h"
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/window_layout.h"
 
@@ -52,6 +54,7 @@ class Win32Window : public BackendWindow {
   void AppendToEditBox(int editBox, const Text& text) override;
   void EnableControl(int control, bool enabled) override;
   Text TextOf(int control) override;
+  void SetTaskbarProgress(const TaskbarProgress& progress) override;
 
   void AddControl(const ControlLayout& control);
   // Owner-drawn statics: the picture box's icon, stretched, and a wrapping label's rows.
@@ -70,6 +73,7 @@ class Win32Window : public BackendWindow {
   bool shown_ = false;
   bool closed_ = false;
   bool inClosing_ = false;
+  std::unique_ptr<TaskbarButton> taskbarButton_;  // made at the first progress shown
 };
 
 // The window of this backend that `handle` (a window or one of its controls)
