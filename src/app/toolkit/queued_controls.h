@@ -42,6 +42,7 @@ class QueuedControls final : public WindowControls {
   void DeleteAllRows(const Text& list) override;
   void AppendText(const Text& editBox, const Text& text) override;
   void SetEnabled(const Text& control, bool enabled) override;
+  void SetText(const Text& control, const Text& text) override;
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                        std::int64_t expected) override;
 
@@ -62,7 +63,7 @@ class QueuedControls final : public WindowControls {
  private:
   // One queued change; `kind` says which fields it uses.
   struct Change {
-    enum class Kind { kInsertRow, kSetCellText, kDeleteAllRows, kAppendText, kSetEnabled, kSetCellProgress, kThen };
+    enum class Kind { kInsertRow, kSetCellText, kDeleteAllRows, kAppendText, kSetEnabled, kSetText, kSetCellProgress, kThen };
     Kind kind = Kind::kThen;
     Text control;
     int row = 0;
