@@ -58,6 +58,8 @@ struct ControlLayout {
   // Shown when the pointer rests on the control, and so its description for
   // assistive technology (code page 936); none when empty.
   Text tooltip;
+  // Check boxes: ticked when the window opens.
+  bool checked = false;
   // Labels: the control this label names (its name), which follows the label in
   // the layout. The field takes the label's text as its accessible name.
   Text labelFor;

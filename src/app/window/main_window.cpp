@@ -6,6 +6,8 @@
 #include "app/job_view/main_window_controls.h"
 #include "app/window/window_job.h"
 #include "app/window/about_window.h"
+#include "app/window/settings_window.h"
+#include "app/settings/settings_file.h"
 #include "app/window/window_layouts.h"
 #include "batch/files/output_folder.h"
 #include "batch/job/site_host.h"
@@ -39,6 +41,8 @@ void MainWindow::OnClicked(const Text& button) {
     StopJobByButton();
   } else if (button == kAboutButton) {
     ShowAboutWindow();
+  } else if (button == kSettingsButton) {
+    ShowSettings();
   }
 }
 
@@ -58,6 +62,13 @@ void MainWindow::StartJob() {
   if (!started) return;
   jobActive_ = true;
   window_->SetEnabled(kStopButton, true);
+  window_->SetEnabled(kSettingsButton, false);  // the job has read its settings
+}
+
+void MainWindow::ShowSettings() {
+  if (jobActive_) return;
+  // The file the next job reads afresh at its start.
+  ShowSettingsWindow(settingsFile_.empty() ? DefaultSettingsFile() : settingsFile_);
 }
 
 void MainWindow::StopJobByButton() {
@@ -70,6 +81,7 @@ void MainWindow::ShowEnd(const std::optional<WindowJobEnd>& end) {
   if (end) ShowJobEnd(*window_, *end);
   window_->SetEnabled(kStopButton, false);
   window_->SetEnabled(kStartButton, true);
+  window_->SetEnabled(kSettingsButton, true);
   jobActive_ = false;
   if (end) RequestAttention(*window_);
 }

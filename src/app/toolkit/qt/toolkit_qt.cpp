@@ -265,8 +265,11 @@ QWidget* BuildControl(const ControlLayout& control, QWidget* parent) {
       picture->setScaledContents(true);
       return picture;
     }
-    case ControlKind::kCheckBox:
-      return new QCheckBox(ToQString(control.caption), parent);
+    case ControlKind::kCheckBox: {
+      auto* box = new QCheckBox(ToQString(control.caption), parent);
+      box->setChecked(control.checked);
+      return box;
+    }
     case ControlKind::kNumberBox: {
       auto* box = new NumberBox(control.minimum, control.maximum, parent);
       box->SetNumberText(ToQString(control.caption));

@@ -366,6 +366,7 @@ void Win32Window::AddControl(const ControlLayout& layout) {
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentSession()->font), FALSE);
   if (layout.kind == ControlKind::kReportList) SetUpList(child, layout.columns);
   if (layout.kind == ControlKind::kEditBox && layout.multiLine) SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
+  if (layout.kind == ControlKind::kCheckBox && layout.checked) SendMessageW(child, BM_SETCHECK, BST_CHECKED, 0);
   controls_.push_back(child);
   extras_.push_back(nullptr);
   // The extras follow their edit box in the Tab order and the z-order, so that
