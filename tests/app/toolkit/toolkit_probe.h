@@ -111,8 +111,8 @@ void CloseByCloseBox(ToolkitWindow& window);
 bool IsTicked(ToolkitWindow& window, const Text& checkBox);
 void SetTicked(ToolkitWindow& window, const Text& checkBox, bool ticked);
 
-// The name assistive technology gives the control (UTF-8): on Qt its
-// accessible name; on Win32 the text of the label just before it in the
+// The name assistive technology gives the control (UTF-8): on Qt the name
+// its QAccessible interface gives; on Win32 the text of the label just before it in the
 // z-order, which is how MSAA names an edit box or a box without text of its own.
 std::string AccessibleNameOf(ToolkitWindow& window, const Text& control);
 // The control's tooltip (UTF-8), as the toolkit's tooltip shows it.

@@ -1,6 +1,7 @@
 // The toolkit probe on the Qt backend: the widgets' own state, grabbed
 // pixels, and key events sent as the platform sends them.
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -179,7 +180,8 @@ void SetTicked(ToolkitWindow& window, const Text& checkBox, bool ticked) {
 
 std::string AccessibleNameOf(ToolkitWindow& window, const Text& control) {
   QWidget* widget = Named(window, control);
-  return widget == nullptr ? std::string() : Utf8(widget->accessibleName());
+  QAccessibleInterface* accessible = widget == nullptr ? nullptr : QAccessible::queryAccessibleInterface(widget);
+  return accessible == nullptr ? std::string() : Utf8(accessible->text(QAccessible::Name));
 }
 
 std::string TooltipOf(ToolkitWindow& window, const Text& control) {
@@ -190,7 +192,8 @@ std::string TooltipOf(ToolkitWindow& window, const Text& control) {
 void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
 
 Text FocusedControl(ToolkitWindow& window) {
-  QWidget* focus = QApplication::focusWidget();
+  // The window's focus widget, which keeps the focus while another window is active.
+  QWidget* focus = WidgetOf(window)->focusWidget();
   // The edit box inside a number or path box stands for its box.
   while (focus != nullptr && focus->parentWidget() != WidgetOf(window)) focus = focus->parentWidget();
   return focus == nullptr ? Text() : ToGbk(focus->objectName());
