@@ -184,7 +184,7 @@ SettingsFormSave SaveSettingsForm(const std::filesystem::path& file, const Setti
   }
 
   if (old.exists && text == old.bytes) return SettingsFormSave{.saved = true, .fieldKey = "", .problem = ""};
-  const std::string failure = ReplaceFile(target, text, afterTemporaryWritten);
+  const std::string failure = ReplaceFileContents(target, text, afterTemporaryWritten);
   if (!failure.empty()) return Refused("", failure);
   return SettingsFormSave{.saved = true, .fieldKey = "", .problem = ""};
 }
