@@ -74,13 +74,19 @@ std::string FileWords(const std::string& message) {
   return message;
 }
 
-// The first line of `text` whose lines up to it CLI11 refuses, after the same
-// arguments; 0 when every prefix but the whole passes.
+// The first line of `text` whose lines up to it CLI11 refuses with the
+// message `what` that the whole text gets, after the same arguments. A prefix
+// that ends inside a value going on over several lines ("key = [..." up to
+// its "]") is refused for its cut value: when no prefix gets `what`, the
+// first line refused at all, and `what` becomes its message. 0 when every
+// prefix but the whole passes.
 int LineAtFault(const std::vector<std::string>& arguments, SettingsUse use, const std::string& text,
                 std::string& what) {
   std::istringstream lines(text);
   std::string prefix;
   int number = 0;
+  int firstRefused = 0;
+  std::string firstMessage;
   for (std::string line; std::getline(lines, line);) {
     prefix += line + "\n";
     ++number;
@@ -90,11 +96,16 @@ int LineAtFault(const std::vector<std::string>& arguments, SettingsUse use, cons
     try {
       reader.app.parse_from_stream(in);
     } catch (const CLI::Error& error) {
-      what = FileWords(error.what());
-      return number;
+      const std::string message = FileWords(error.what());
+      if (message == what) return number;
+      if (firstRefused == 0) {
+        firstRefused = number;
+        firstMessage = message;
+      }
     }
   }
-  return 0;
+  if (firstRefused > 0) what = firstMessage;
+  return firstRefused;
 }
 
 // `value` as a path: relative to `folder` when it came from the settings file,
@@ -253,9 +264,9 @@ std::map<std::string, std::string> ReadableSettingValues(const std::string& text
     try {
       reader.app.parse_from_stream(stream);
       return ValuesSet(reader.app);
-    } catch (const CLI::Error&) {
+    } catch (const CLI::Error& error) {
       if (lines.empty()) return {};
-      std::string what;
+      std::string what = FileWords(error.what());
       const int line = LineAtFault(arguments, use, kept, what);
       lines.erase(lines.begin() + (line > 0 ? line - 1 : static_cast<int>(lines.size()) - 1));
     }

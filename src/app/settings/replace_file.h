@@ -18,8 +18,8 @@ namespace zorvika {
 // error (UTF-8); then the file is as it was and no temporary file is left.
 // `afterTemporaryWritten`, when set, runs once the temporary file is written
 // and flushed, just before the rename (tests stop the process there).
-// ReplaceFile("/home/me/.config/zorvika/zorvika.conf", "parallel = 4\n") == "".
-std::string ReplaceFile(const std::filesystem::path& file, const std::string& bytes,
+// ReplaceFileContents("/home/me/.config/zorvika/zorvika.conf", "parallel = 4\n") == "".
+std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
                         const std::function<void()>& afterTemporaryWritten = nullptr);
 
 }  // namespace zorvika

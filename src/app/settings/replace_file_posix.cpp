@@ -1,4 +1,4 @@
-// ReplaceFile on POSIX: the temporary file is created exclusively with mode
+// ReplaceFileContents on POSIX: the temporary file is created exclusively with mode
 // 0600, so that no one else can open it while it holds the new bytes, is given
 // the old file's mode and owner, flushed with fsync and renamed over the file;
 // the folder is flushed too, so that the rename lasts across a power cut.
@@ -49,7 +49,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string ReplaceFile(const std::filesystem::path& file, const std::string& bytes,
+std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
                         const std::function<void()>& afterTemporaryWritten) {
   const std::filesystem::path folder = file.parent_path();
   std::error_code error;

@@ -1,4 +1,4 @@
-// ReplaceFile on Windows: the temporary file is created exclusively, flushed
+// ReplaceFileContents on Windows: the temporary file is created exclusively, flushed
 // with FlushFileBuffers and moved over the file with MoveFileExW, replacing it
 // and writing the move through to the disk before it returns. The new file
 // takes its folder's access (the user's profile keeps it to the user).
@@ -39,7 +39,7 @@ bool WriteAll(HANDLE handle, const std::string& bytes) {
 
 }  // namespace
 
-std::string ReplaceFile(const std::filesystem::path& file, const std::string& bytes,
+std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
                         const std::function<void()>& afterTemporaryWritten) {
   const std::filesystem::path folder = file.parent_path();
   std::error_code error;

@@ -156,7 +156,12 @@ SettingsFormSave SaveSettingsForm(const std::filesystem::path& file, const Setti
   std::vector<SettingsEdit> edits;
   for (const auto& [key, value] : edited) {
     const auto before = loaded.find(key);
-    if (before == loaded.end() || before->second != value) edits.push_back({key, value});
+    if (before != loaded.end() && before->second == value) continue;
+    // The file holds one setting a line.
+    if (value.find_first_of("\r\n") != std::string::npos) {
+      return Refused(key, "--" + key + ": a line break cannot stand in a value of the settings file");
+    }
+    edits.push_back({key, value});
   }
   const std::string text = EditSettingsText(old.bytes, edits);
 
@@ -179,7 +184,7 @@ SettingsFormSave SaveSettingsForm(const std::filesystem::path& file, const Setti
   }
 
   if (old.exists && text == old.bytes) return SettingsFormSave{.saved = true, .fieldKey = "", .problem = ""};
-  const std::string failure = ReplaceFile(target, text, afterTemporaryWritten);
+  const std::string failure = ReplaceFileContents(target, text, afterTemporaryWritten);
   if (!failure.empty()) return Refused("", failure);
   return SettingsFormSave{.saved = true, .fieldKey = "", .problem = ""};
 }
