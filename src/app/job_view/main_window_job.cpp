@@ -29,6 +29,7 @@ class NoControls final : public WindowControls {
   void AppendText(const Text&, const Text&) override {}
   void SetEnabled(const Text&, bool) override {}
   Text GetText(const Text&) override { return Text(); }
+  void SetText(const Text&, const Text&) override {}
   void SetCellProgress(const Text&, int, int, std::int64_t, std::int64_t) override {}
 };
 

@@ -74,13 +74,19 @@ std::string FileWords(const std::string& message) {
   return message;
 }
 
-// The first line of `text` whose lines up to it CLI11 refuses, after the same
-// arguments; 0 when every prefix but the whole passes.
+// The first line of `text` whose lines up to it CLI11 refuses with the
+// message `what` that the whole text gets, after the same arguments. A prefix
+// that ends inside a value going on over several lines ("key = [..." up to
+// its "]") is refused for its cut value: when no prefix gets `what`, the
+// first line refused at all, and `what` becomes its message. 0 when every
+// prefix but the whole passes.
 int LineAtFault(const std::vector<std::string>& arguments, SettingsUse use, const std::string& text,
                 std::string& what) {
   std::istringstream lines(text);
   std::string prefix;
   int number = 0;
+  int firstRefused = 0;
+  std::string firstMessage;
   for (std::string line; std::getline(lines, line);) {
     prefix += line + "\n";
     ++number;
@@ -90,11 +96,16 @@ int LineAtFault(const std::vector<std::string>& arguments, SettingsUse use, cons
     try {
       reader.app.parse_from_stream(in);
     } catch (const CLI::Error& error) {
-      what = FileWords(error.what());
-      return number;
+      const std::string message = FileWords(error.what());
+      if (message == what) return number;
+      if (firstRefused == 0) {
+        firstRefused = number;
+        firstMessage = message;
+      }
     }
   }
-  return 0;
+  if (firstRefused > 0) what = firstMessage;
+  return firstRefused;
 }
 
 // `value` as a path: relative to `folder` when it came from the settings file,
@@ -127,8 +138,12 @@ std::string ProblemLine(const SettingsFileProblem& problem, const ProgramIdentit
   return line + ": " + problem.what + "\n";
 }
 
-SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse use,
-                          const std::filesystem::path& defaultFile, const ProgramIdentity& program) {
+namespace {
+
+// ReadSettings, with the settings file's text given by `givenText` instead of
+// read from the file when it is set.
+SettingsRead Read(const std::vector<std::string>& arguments, SettingsUse use, const std::filesystem::path& defaultFile,
+                  const ProgramIdentity& program, const std::string* givenText) {
   Reader reader(use, program);
   reader.app.failure_message([name = std::string(program.name)](const CLI::App* app, const CLI::Error& error) {
     return name + ": " + std::string(error.what()) + "\n\n" + app->help();
@@ -155,7 +170,7 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   const bool breakFromFile = !file.empty() && reader.app.get_option("--break-on-existing")->count() == 0;
   if (!file.empty()) {
     file = std::filesystem::absolute(file, error);
-    const FileText text = ReadWholeFile(file);
+    const FileText text = givenText != nullptr ? FileText{*givenText, ""} : ReadWholeFile(file);
     if (!text.problem.empty()) return FileFault({file, 0, text.problem}, program);
     std::istringstream in(text.text);
     try {
@@ -210,6 +225,52 @@ SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse
   settings.settingsFile = file;
   read.settings = settings;
   return read;
+}
+
+// The settings file's values as `app` holds them after reading it, by key.
+std::map<std::string, std::string> ValuesSet(const CLI::App& app) {
+  std::map<std::string, std::string> values;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() == 0 || option->get_lnames().empty()) continue;
+    const bool onOff = option->get_expected_min() == 0;
+    values[option->get_lnames().front()] = onOff ? (option->as<bool>() ? "true" : "false") : option->as<std::string>();
+  }
+  return values;
+}
+
+}  // namespace
+
+SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse use,
+                          const std::filesystem::path& defaultFile, const ProgramIdentity& program) {
+  return Read(arguments, use, defaultFile, program, nullptr);
+}
+
+SettingsRead ReadSettingsText(const std::filesystem::path& file, const std::string& text, SettingsUse use) {
+  return Read({kWindowProgram.name, "--config", Utf8OfPath(file)}, use, {}, kWindowProgram, &text);
+}
+
+std::map<std::string, std::string> ReadableSettingValues(const std::string& text, SettingsUse use) {
+  std::vector<std::string> lines;
+  std::istringstream in(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> arguments{kWindowProgram.name};
+  // Each round leaves out the first line that the declarations refuse.
+  while (true) {
+    std::string kept;
+    for (const std::string& line : lines) kept += line + "\n";
+    Reader reader(use);
+    ParseArguments(reader, arguments);
+    std::istringstream stream(kept);
+    try {
+      reader.app.parse_from_stream(stream);
+      return ValuesSet(reader.app);
+    } catch (const CLI::Error& error) {
+      if (lines.empty()) return {};
+      std::string what = FileWords(error.what());
+      const int line = LineAtFault(arguments, use, kept, what);
+      lines.erase(lines.begin() + (line > 0 ? line - 1 : static_cast<int>(lines.size()) - 1));
+    }
+  }
 }
 
 }  // namespace zorvika

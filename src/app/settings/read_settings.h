@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,21 @@ struct SettingsRead {
 // `program` names the program in the usage, --version and a bad option's line.
 SettingsRead ReadSettings(const std::vector<std::string>& arguments, SettingsUse use,
                           const std::filesystem::path& defaultFile, const ProgramIdentity& program = kWindowProgram);
+
+// ReadSettings with the settings file `file` read as if it held `text`: the
+// arguments are the program's name and --config `file`. Checks a text before
+// it is written over the file.
+// ReadSettingsText("/c/zorvika.conf", "parallel = 20\n", kWindow).fileProblem->what
+//   == "--parallel: Value 20 not in range 1 to 16".
+SettingsRead ReadSettingsText(const std::filesystem::path& file, const std::string& text, SettingsUse use);
+
+// The values that `text`, a settings file's text, sets, by key (the long option
+// without "--"), as written: "limit-rate = 500k" gives "500k", a path stays as
+// written, an on/off option gives "true" or "false". A line the declarations
+// refuse is passed over and the lines after it still count; a key the text does
+// not set (or sets only on a refused line) is absent. Checks across options
+// (such as --break-on-existing's) are not made here.
+std::map<std::string, std::string> ReadableSettingValues(const std::string& text, SettingsUse use);
 
 // A settings file's problem as a line of standard error, after the program's name:
 // "zorvika-cli: /home/me/.config/zorvika/zorvika.conf:3: --parallel: ...\n".

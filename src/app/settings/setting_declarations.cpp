@@ -109,7 +109,25 @@ CLI::Validator Check(std::string (*problem)(const std::string&), const char* nam
   return CLI::Validator([problem](std::string& value) { return problem(value); }, "", name);
 }
 
+// The options of DeclareSettings that the settings window shows, and their labels.
+constexpr WindowSetting kWindowSettings[] = {
+    {"output", "\xca\xe4\xb3\xf6\xce\xc4\xbc\xfe\xbc\xd0"},  // 输出文件夹
+    {"parallel", "\xcd\xac\xca\xb1\xcf\xc2\xd4\xd8\xb5\xc4\xca\xd3\xc6\xb5\xca\xfd"},  // 同时下载的视频数
+    {"skip-existing",
+     "\xcc\xf8\xb9\xfd\xd2\xd4\xc7\xb0\xb1\xa3\xb4\xe6\xb9\xfd\xb5\xc4\xca\xd3\xc6\xb5"},  // 跳过以前保存过的视频
+    {"download-archive", "\xb4\xe6\xb5\xb5\xce\xc4\xbc\xfe"},  // 存档文件
+    {"break-on-existing",
+     "\xd3\xf6\xb5\xbd\xb1\xa3\xb4\xe6\xb9\xfd\xb5\xc4\xca\xd3\xc6\xb5\xbe\xcd\xb2\xbb\xd4\xd9"
+     "\xb7\xad\xd2\xb3"},  // 遇到保存过的视频就不再翻页
+    {"proxy", "\xb4\xfa\xc0\xed\xb7\xfe\xce\xf1\xc6\xf7"},  // 代理服务器
+    {"limit-rate", "\xcf\xde\xcb\xd9"},  // 限速
+    {"wait", "\xc7\xeb\xc7\xf3\xbc\xe4\xb8\xf4"},  // 请求间隔
+    {"report", "\xb1\xa8\xb8\xe6\xce\xc4\xbc\xfe"},  // 报告文件
+};
+
 }  // namespace
+
+std::span<const WindowSetting> WindowSettings() { return kWindowSettings; }
 
 std::string PageRangeProblem(const std::string& value) {
   const PageNumbers range = SplitPageRange(value);

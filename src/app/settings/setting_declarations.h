@@ -5,6 +5,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <span>
 #include <string>
 
 #include "app/settings/settings.h"
@@ -34,6 +35,18 @@ struct SettingValues {
 // The options that name a file or folder: a relative one given in the
 // settings file is taken from the settings file's folder.
 inline constexpr const char* kPathOptions[] = {"--output", "--report", "--download-archive"};
+
+// An option the settings window shows: its long name without "--" and the
+// label of its field (code page 936). Everything else about the field (its
+// help, kind and range) is read from the option's declaration.
+struct WindowSetting {
+  const char* name;
+  const char* label;
+};
+
+// The options the settings window shows, in the window's order:
+// WindowSettings()[1] is {"parallel", "同时下载的视频数" in code page 936}.
+std::span<const WindowSetting> WindowSettings();
 
 // Declares every option on `app`, bound to `values`, with --help and
 // --version. For kWindow --pages is accepted and unused, and parallel starts

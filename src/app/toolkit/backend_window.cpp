@@ -1,11 +1,26 @@
 #include "app/toolkit/backend_window.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
 #include <utility>
 
 #include "app/toolkit/window_thread.h"
 #include "core/progress_share.h"
+#include "core/text_ops.h"
+#include "extract/codepage.h"
 
 namespace zorvika {
+
+Text SteppedNumber(const Text& text, int steps, int minimum, int maximum) {
+  const std::string& bytes = text.bytes();
+  long long number = 0;
+  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), number);
+  if (error != std::errc() || end != bytes.data() + bytes.size() || bytes.empty()) {
+    return Text(std::to_string(steps > 0 ? minimum : maximum));
+  }
+  return Text(std::to_string(std::clamp<long long>(number + steps, minimum, maximum)));
+}
 
 BackendWindow::BackendWindow(WindowLayout layout) : layout_(std::move(layout)) {}
 
@@ -85,6 +100,15 @@ Text BackendWindow::GetText(const Text& control) {
   return text;
 }
 
+void BackendWindow::SetText(const Text& control, const Text& text) {
+  RunOnWindowThread([&] {
+    const int index = IndexOf(control);
+    if (index < 0) return;
+    const ControlKind kind = layout_.controls[static_cast<std::size_t>(index)].kind;
+    if (kind != ControlKind::kReportList && kind != ControlKind::kPictureBox) SetTextOf(index, text);
+  });
+}
+
 void BackendWindow::SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                                     std::int64_t expected) {
   RunOnWindowThread([&] {
@@ -93,6 +117,24 @@ void BackendWindow::SetCellProgress(const Text& list, int row, int column, std::
     barPercents_[{index, row, column}] = ProgressPercent(received, expected);
     RedrawCell(index, row, column);
   });
+}
+
+Text BackendWindow::PickerTitle(PathPick pick) {
+  return pick == PathPick::kFolder ? Text("\xD1\xA1\xD4\xF1\xCE\xC4\xBC\xFE\xBC\xD0")  // 选择文件夹
+                                   : Text("\xD1\xA1\xD4\xF1\xCE\xC4\xBC\xFE");           // 选择文件
+}
+
+void BackendWindow::TakePickedPath(int pathBox, std::u16string_view path) {
+  const Text gbk = Utf16ToGbk(path);
+  if (GbkToUtf16(gbk) == path) {
+    SetTextOf(pathBox, gbk);
+    return;
+  }
+  // 这个路径含有中文编码 GBK 无法表示的字符，请另选一个：
+  ShowNotice(Concat({Text("\xD5\xE2\xB8\xF6\xC2\xB7\xBE\xB6\xBA\xAC\xD3\xD0\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB"
+                          " GBK \xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xB5\xC4\xD7\xD6\xB7\xFB\xA3\xAC"
+                          "\xC7\xEB\xC1\xED\xD1\xA1\xD2\xBB\xB8\xF6\xA3\xBA\r\n"),
+                     gbk}));
 }
 
 std::optional<int> BackendWindow::BarPercentOf(int list, int row, int column) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "app/toolkit/toolkit.h"
@@ -22,12 +23,20 @@ namespace zorvika {
 // share), or nullopt for a cell without a bar.
 using BarPercentFunction = std::function<std::optional<int>(int row, int column)>;
 
+// The text of a number box after its up/down control stepped it by `steps`:
+// a whole number moves within `minimum` to `maximum` (never past them, and one
+// outside them is brought to the nearest); any other text becomes `minimum`
+// on a step up and `maximum` on a step down. SteppedNumber("3", 1, 1, 16) == "4";
+// SteppedNumber("20", -1, 1, 16) == "16".
+Text SteppedNumber(const Text& text, int steps, int minimum, int maximum);
+
 class BackendWindow : public ToolkitWindow {
  public:
   // The WindowControls operations, from any thread (toolkit.h). A name that is
   // not a control of the layout, a control of another kind (a list for the
   // row and cell operations, an edit box for AppendText, anything but a list
-  // for GetText), or a row or column outside the list makes the call do
+  // for GetText, anything but a list or a picture box for SetText), or a row
+  // or column outside the list makes the call do
   // nothing, or give -1 (InsertRow), 0 (RowCount) or empty text.
   int InsertRow(const Text& list) final;
   void SetCellText(const Text& list, int row, int column, const Text& text) final;
@@ -37,12 +46,20 @@ class BackendWindow : public ToolkitWindow {
   void AppendText(const Text& editBox, const Text& text) final;
   void SetEnabled(const Text& control, bool enabled) final;
   Text GetText(const Text& control) final;
+  void SetText(const Text& control, const Text& text) final;
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                        std::int64_t expected) final;
   void ShowTaskbarProgress(const TaskbarProgress& progress) final;
 
  protected:
   explicit BackendWindow(WindowLayout layout);
+
+  // The title of the picker that the 浏览... button of a path box opens.
+  static Text PickerTitle(PathPick pick);
+  // The path the user picked for the path box at index `pathBox`: put into its
+  // edit box in code page 936, or, when the code page cannot hold it, left out
+  // and the user told so (ShowNotice), so that no mangled path is ever saved.
+  void TakePickedPath(int pathBox, std::u16string_view path);
 
   const WindowLayout& layout() const { return layout_; }
 
@@ -65,7 +82,10 @@ class BackendWindow : public ToolkitWindow {
   // Puts the caret at the end, inserts the text there and keeps the end in view.
   virtual void AppendToEditBox(int editBox, const Text& text) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
-  virtual Text TextOf(int control) = 0;  // never asked of a list
+  virtual Text TextOf(int control) = 0;  // never asked of a list; a check box's is "true" or "false"
+  virtual void SetTextOf(int control, const Text& text) = 0;  // never asked of a list or a picture box
+  // A message box owned by this window; returns once the user has closed it.
+  virtual void ShowNotice(const Text& message) = 0;
   // Shows the progress on the taskbar button; a toolkit whose platform shows
   // none there keeps this default, which does nothing.
   virtual void SetTaskbarProgress(const TaskbarProgress& progress) { (void)progress; }

@@ -88,6 +88,10 @@ void QueuedControls::Shared::RunRound() {
         break;
       }
       case Change::Kind::kSetEnabled: window->SetEnabled(change.control, change.enabled); break;
+      case Change::Kind::kSetText:
+        appendGathered();  // text appended before it goes first
+        window->SetText(change.control, change.text);
+        break;
       case Change::Kind::kSetCellProgress:
         if (!superseded[i]) {
           window->SetCellProgress(change.control, change.row, change.column, change.received, change.expected);
@@ -176,6 +180,14 @@ void QueuedControls::ShowTaskbarProgress(const TaskbarProgress& progress) {
   Change change;
   change.kind = Change::Kind::kShowTaskbarProgress;
   change.taskbar = progress;
+  shared_->Push(std::move(change), shared_);
+}
+
+void QueuedControls::SetText(const Text& control, const Text& text) {
+  Change change;
+  change.kind = Change::Kind::kSetText;
+  change.control = control;
+  change.text = text;
   shared_->Push(std::move(change), shared_);
 }
 

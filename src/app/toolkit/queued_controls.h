@@ -42,6 +42,7 @@ class QueuedControls final : public WindowControls {
   void DeleteAllRows(const Text& list) override;
   void AppendText(const Text& editBox, const Text& text) override;
   void SetEnabled(const Text& control, bool enabled) override;
+  void SetText(const Text& control, const Text& text) override;
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received,
                        std::int64_t expected) override;
   void ShowTaskbarProgress(const TaskbarProgress& progress) override;
@@ -69,6 +70,7 @@ class QueuedControls final : public WindowControls {
       kDeleteAllRows,
       kAppendText,
       kSetEnabled,
+      kSetText,
       kSetCellProgress,
       kShowTaskbarProgress,
       kThen

@@ -76,6 +76,11 @@ bool RequestAttention(ToolkitWindow& window);
 // or maximized: where it was before). Call on the window thread.
 WindowPlace PlaceOfWindow(ToolkitWindow& window);
 
+// Gives the keyboard focus to the window's control named `name` (the edit box
+// of a number or path box), as a click into it would; an unknown name does
+// nothing. Call on the window thread.
+void FocusControl(ToolkitWindow& window, const Text& name);
+
 // Keeps the window thread handling events until `done()` gives true. Call on
 // the window thread; `done` is checked at least every few milliseconds.
 void ProcessEventsUntil(const std::function<bool()>& done);

@@ -1,5 +1,5 @@
-// The operations on a window's named controls: its report list, edit boxes and
-// buttons. The toolkit implements them on real widgets (carrying each call out
+// The operations on a window's named controls: its report list, edit boxes,
+// check boxes and buttons. The toolkit implements them on real widgets (carrying each call out
 // on the window thread while the caller waits); tests implement them in memory.
 #pragma once
 
@@ -35,8 +35,12 @@ class WindowControls {
   // Adds the text at the end of the edit box and keeps the end in view.
   virtual void AppendText(const Text& editBox, const Text& text) = 0;
   virtual void SetEnabled(const Text& control, bool enabled) = 0;
-  // The control's current text.
+  // The control's current text; a check box's is "true" when ticked, else "false".
   virtual Text GetText(const Text& control) = 0;
+  // Replaces the control's text (an edit box's, a label's or a button's); a
+  // check box is ticked by "true" and cleared by any other text, so that
+  // SetText(box, GetText(box)) keeps every control as it is.
+  virtual void SetText(const Text& control, const Text& text) = 0;
   // Shows a progress bar in the cell, filled to the share of `received` bytes of
   // `expected` (-1 when unknown: the bar shows that work goes on without a
   // share), with the cell's text drawn in it. The bar stays until the cell's

@@ -17,7 +17,13 @@ enum class ControlKind {
   kLabel,       // text drawn on the window's background, not focusable
   kButton,      // text centred on a push button
   kPictureBox,  // the application icon, stretched to fill the box
+  kCheckBox,    // a box the user ticks, its caption beside it; its text is "true" or "false"
+  kNumberBox,   // an edit box for a whole number with an up/down control at its right
+  kPathBox,     // an edit box for a path, then a 浏览... button at its right that picks one
 };
+
+// What the 浏览... button of a path box picks.
+enum class PathPick { kFolder, kFile };
 
 // One column of a report list: its header and width in pixels; always left-aligned.
 // The last column also takes the room the columns leave at the list's right edge.
@@ -50,6 +56,22 @@ struct ControlLayout {
   bool wrapAtTop = false;
   // Report lists: the columns, left to right.
   std::vector<ListColumn> columns;
+
+  // Shown when the pointer rests on the control, and so its description for
+  // assistive technology (code page 936); none when empty.
+  Text tooltip;
+  // Check boxes: ticked when the window opens.
+  bool checked = false;
+  // Labels: the control this label names (its name), which follows the label in
+  // the layout. The field takes the label's text as its accessible name.
+  Text labelFor;
+  // Number boxes: the range the up/down control steps in. A typed number outside
+  // it stays as typed: the window's owner checks what it reads.
+  int minimum = 0;
+  int maximum = 0;
+  // Path boxes: what 浏览... picks. The picked path goes into the edit box;
+  // one that code page 936 cannot hold is refused with a message instead.
+  PathPick pick = PathPick::kFolder;
 };
 
 // One window: its title, client-area size, frame settings and controls. Every

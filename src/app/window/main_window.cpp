@@ -7,6 +7,8 @@
 #include "app/job_view/taskbar_progress.h"
 #include "app/window/window_job.h"
 #include "app/window/about_window.h"
+#include "app/window/settings_window.h"
+#include "app/settings/settings_file.h"
 #include "app/window/window_layouts.h"
 #include "app/window/window_state.h"
 #include "batch/files/output_folder.h"
@@ -46,6 +48,8 @@ void MainWindow::OnClicked(const Text& button) {
     StopJobByButton();
   } else if (button == kAboutButton) {
     ShowAboutWindow();
+  } else if (button == kSettingsButton) {
+    ShowSettings();
   }
 }
 
@@ -66,6 +70,13 @@ void MainWindow::StartJob() {
   if (!started) return;
   jobActive_ = true;
   window_->SetEnabled(kStopButton, true);
+  window_->SetEnabled(kSettingsButton, false);  // the job has read its settings
+}
+
+void MainWindow::ShowSettings() {
+  if (jobActive_) return;
+  // The file the next job reads afresh at its start.
+  ShowSettingsWindow(settingsFile_.empty() ? DefaultSettingsFile() : settingsFile_);
 }
 
 void MainWindow::StopJobByButton() {
@@ -79,6 +90,7 @@ void MainWindow::ShowEnd(const std::optional<WindowJobEnd>& end) {
   window_->ShowTaskbarProgress(end ? TaskbarProgressAtEnd(end->counts) : TaskbarProgress{});
   window_->SetEnabled(kStopButton, false);
   window_->SetEnabled(kStartButton, true);
+  window_->SetEnabled(kSettingsButton, true);
   jobActive_ = false;
   if (end) RequestAttention(*window_);
 }

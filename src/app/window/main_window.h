@@ -2,7 +2,8 @@
 // buttons. The download button runs the batch job on a worker thread, whose
 // changes reach the window through a queue (queued_controls.h) so that the
 // job never waits for the window; 停止 stops it, and the window then shows
-// its end; the About button opens the About window. Closing the window stops
+// its end; the About button opens the About window, and 设置... the settings
+// window. Closing the window stops
 // a running job.
 #pragma once
 
@@ -51,6 +52,9 @@ class MainWindow {
  private:
   void OnClicked(const Text& button);
   void StartJob();
+  // 设置...: the settings window for the file the jobs read (settingsFile_,
+  // or DefaultSettingsFile() when that is empty); not while a job runs.
+  void ShowSettings();
   // 停止: tells the running job to stop; the window shows its end once the
   // job has returned.
   void StopJobByButton();

@@ -3,6 +3,7 @@
 #include "batch/job/site_host.h"
 #include "app/job_view/main_window_controls.h"
 #include "core/text_ops.h"
+#include "extract/codepage.h"
 
 namespace zorvika {
 
@@ -54,6 +55,7 @@ WindowLayout MainWindowLayout(const Text& siteHost) {
       Control(kToLabel, ControlKind::kLabel, 368, 238, 24, 24, Text("\xB5\xBD")),  // 到
       Control(kLastPageBox, ControlKind::kEditBox, 392, 240, 32, 20, Text("3")),
       Control(kAboutButton, ControlKind::kButton, 8, 272, 80, 32, Text("\xB9\xD8\xD3\xDA...")),  // 关于...
+      Control(kSettingsButton, ControlKind::kButton, 96, 272, 112, 32, Text("\xC9\xE8\xD6\xC3...")),  // 设置...
       Control(kStartButton, ControlKind::kButton, 312, 272, 112, 32,
               Text("\xBD\xE2\xCE\xF6\xB2\xA2\xCF\xC2\xD4\xD8")),  // 解析并下载
       stopButton,
@@ -97,6 +99,87 @@ WindowLayout AboutWindowLayout() {
       note,
       Control(kCloseButton, ControlKind::kButton, 232, 112, 80, 32, Text("\xB9\xD8  \xB1\xD5")),  // 关  闭
   };
+  return window;
+}
+
+Text FieldControlName(const std::string& key) { return Text(key); }
+
+Text FieldLabelName(const std::string& key) { return Text("label:" + key); }
+
+namespace {
+
+// The settings window's grid, in pixels.
+constexpr int kSettingsMargin = 8;
+constexpr int kSettingsWidth = 480;
+constexpr int kProblemHeight = 40;  // three lines of wrapped text
+constexpr int kRowHeight = 28;
+constexpr int kLabelWidth = 176;
+constexpr int kFieldLeft = kSettingsMargin + kLabelWidth + 8;
+constexpr int kFieldWidth = kSettingsWidth - kSettingsMargin - kFieldLeft;
+constexpr int kNumberWidth = 80;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 28;
+
+ControlKind KindOf(SettingFieldKind kind) {
+  switch (kind) {
+    case SettingFieldKind::kCheckBox: return ControlKind::kCheckBox;
+    case SettingFieldKind::kNumber: return ControlKind::kNumberBox;
+    case SettingFieldKind::kFolder:
+    case SettingFieldKind::kFile: return ControlKind::kPathBox;
+    case SettingFieldKind::kText: break;
+  }
+  return ControlKind::kEditBox;
+}
+
+// The controls of one field's row at `top`: its label (none for a check box)
+// and its box.
+std::vector<ControlLayout> FieldRow(const SettingField& field, int top) {
+  const Text name = FieldControlName(field.key);
+  ControlLayout box = Control(name, KindOf(field.kind), kFieldLeft, top + 2, kFieldWidth, 22);
+  box.tooltip = Utf8ToGbkText(field.help);
+  switch (field.kind) {
+    case SettingFieldKind::kCheckBox:
+      box.caption = field.label;
+      return {box};
+    case SettingFieldKind::kNumber:
+      box.width = kNumberWidth;
+      box.minimum = field.minimum;
+      box.maximum = field.maximum;
+      break;
+    case SettingFieldKind::kFolder: box.pick = PathPick::kFolder; break;
+    case SettingFieldKind::kFile: box.pick = PathPick::kFile; break;
+    case SettingFieldKind::kText: break;
+  }
+  ControlLayout label = Control(FieldLabelName(field.key), ControlKind::kLabel, kSettingsMargin, top, kLabelWidth,
+                                kRowHeight - 2, field.label);
+  label.labelFor = name;
+  return {label, box};  // the label first: it names the box that follows it
+}
+
+}  // namespace
+
+WindowLayout SettingsWindowLayout(const std::vector<SettingField>& fields) {
+  WindowLayout window;
+  window.title = Text("\xC9\xE8\xD6\xC3");  // 设置
+  window.clientWidth = kSettingsWidth;
+
+  ControlLayout problem = Control(kProblemLabel, ControlKind::kLabel, kSettingsMargin, kSettingsMargin,
+                                  kSettingsWidth - 2 * kSettingsMargin, kProblemHeight);
+  problem.wrapAtTop = true;
+  window.controls.push_back(problem);
+
+  int top = kSettingsMargin + kProblemHeight + 4;
+  for (const SettingField& field : fields) {
+    for (ControlLayout& control : FieldRow(field, top)) window.controls.push_back(std::move(control));
+    top += kRowHeight;
+  }
+  top += kSettingsMargin;
+  const int right = kSettingsWidth - kSettingsMargin;
+  window.controls.push_back(Control(kOkButton, ControlKind::kButton, right - 2 * kButtonWidth - 8, top, kButtonWidth,
+                                    kButtonHeight, kOkButton));
+  window.controls.push_back(Control(kCancelButton, ControlKind::kButton, right - kButtonWidth, top, kButtonWidth,
+                                    kButtonHeight, kCancelButton));
+  window.clientHeight = top + kButtonHeight + kSettingsMargin;
   return window;
 }
 

@@ -66,6 +66,10 @@ class RecordingControls final : public WindowControls {
     enabled[control.bytes()] = on;
   }
   Text GetText(const Text&) override { return Text(log); }
+  void SetText(const Text&, const Text& text) override {
+    Check();
+    log = text.bytes();
+  }
   void SetCellProgress(const Text&, int row, int column, std::int64_t received, std::int64_t) override {
     Check();
     bars[{row, column}] = received;

@@ -95,7 +95,7 @@ std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, 
 
 // Sends a key press to a control of the window, as the window system does; a
 // repeat is a press while the key is still held down.
-enum class Key { kEscape, kEnter };
+enum class Key { kEscape, kEnter, kTab };
 void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat = false);
 // Sends a fresh key press to the window wherever the window system would take
 // it, the focus staying where it is: to the control that has the focus, or,
@@ -109,10 +109,26 @@ void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf
 // Closes the window by its close box; returns once the window has handled it.
 void CloseByCloseBox(ToolkitWindow& window);
 
-// Which control of the window has the keyboard focus (its name), or empty.
+// A check box's state, read from the control; a click on it as the user's,
+// when its state is not `ticked` already.
+bool IsTicked(ToolkitWindow& window, const Text& checkBox);
+void SetTicked(ToolkitWindow& window, const Text& checkBox, bool ticked);
+
+// The name assistive technology gives the control (UTF-8): on Qt the name
+// its QAccessible interface gives; on Win32 the text of the label just before it in the
+// z-order, which is how MSAA names an edit box or a box without text of its own.
+std::string AccessibleNameOf(ToolkitWindow& window, const Text& control);
+// The control's tooltip (UTF-8), as the toolkit's tooltip shows it.
+std::string TooltipOf(ToolkitWindow& window, const Text& control);
+
+// Which control of the window has the keyboard focus (its name; the name of a
+// number or path box when its edit box has it), or empty.
 Text FocusedControl(ToolkitWindow& window);
 // Gives the control the keyboard focus.
 void Focus(ToolkitWindow& window, const Text& control);
+
+// The modal window of LoadModalWindow that is open now, or null.
+ToolkitWindow* ModalWindow();
 
 // The modal window of LoadModalWindow that is open now, seen from outside.
 // Runs `action` on the window thread as soon as a modal window is shown. Arm

@@ -1,6 +1,9 @@
 // The toolkit probe on the Qt backend: the widgets' own state, grabbed
 // pixels, and key events sent as the platform sends them.
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +36,20 @@ Place PlaceFrom(const QRect& rect) { return Place{rect.x(), rect.y(), rect.width
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-Qt::Key QtKey(Key key) { return key == Key::kEscape ? Qt::Key_Escape : Qt::Key_Return; }
+Qt::Key QtKey(Key key) {
+  switch (key) {
+    case Key::kEscape: return Qt::Key_Escape;
+    case Key::kEnter: return Qt::Key_Return;
+    case Key::kTab: return Qt::Key_Tab;
+  }
+  return Qt::Key_unknown;
+}
+
+// The edit box of a control: itself, or the one inside a number or path box.
+QLineEdit* LineEditIn(QWidget* widget) {
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line;
+  return widget == nullptr ? nullptr : widget->findChild<QLineEdit*>();
+}
 
 QWidget* Modal() { return QApplication::activeModalWidget(); }
 
@@ -93,10 +109,10 @@ bool IsControlEnabled(ToolkitWindow& window, const Text& control) {
 
 std::string ShownText(ToolkitWindow& window, const Text& control) {
   QWidget* widget = Named(window, control);
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) return Utf8(line->text());
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return Utf8(box->toPlainText());
   if (auto* label = qobject_cast<QLabel*>(widget)) return Utf8(label->text());
-  if (auto* button = qobject_cast<QPushButton*>(widget)) return Utf8(button->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return Utf8(button->text());
+  if (QLineEdit* line = LineEditIn(widget)) return Utf8(line->text());
   return std::string();
 }
 
@@ -154,21 +170,46 @@ void Click(ToolkitWindow& window, const Text& button) {
 }
 
 void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8) {
-  if (auto* line = qobject_cast<QLineEdit*>(Named(window, editBox))) line->setText(QString::fromStdString(utf8));
+  if (QLineEdit* line = LineEditIn(Named(window, editBox))) line->setText(QString::fromStdString(utf8));
+}
+
+bool IsTicked(ToolkitWindow& window, const Text& checkBox) {
+  auto* box = qobject_cast<QCheckBox*>(Named(window, checkBox));
+  return box != nullptr && box->isChecked();
+}
+
+void SetTicked(ToolkitWindow& window, const Text& checkBox, bool ticked) {
+  auto* box = qobject_cast<QCheckBox*>(Named(window, checkBox));
+  if (box != nullptr && box->isChecked() != ticked) QTest::mouseClick(box, Qt::LeftButton);
+}
+
+std::string AccessibleNameOf(ToolkitWindow& window, const Text& control) {
+  QWidget* widget = Named(window, control);
+  QAccessibleInterface* accessible = widget == nullptr ? nullptr : QAccessible::queryAccessibleInterface(widget);
+  return accessible == nullptr ? std::string() : Utf8(accessible->text(QAccessible::Name));
+}
+
+std::string TooltipOf(ToolkitWindow& window, const Text& control) {
+  QWidget* widget = Named(window, control);
+  return widget == nullptr ? std::string() : Utf8(widget->toolTip());
 }
 
 void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
 
 Text FocusedControl(ToolkitWindow& window) {
-  QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr || focus->parentWidget() != WidgetOf(window)) return Text();
-  return ToGbk(focus->objectName());
+  // The window's focus widget, which keeps the focus while another window is active.
+  QWidget* focus = WidgetOf(window)->focusWidget();
+  // The edit box inside a number or path box stands for its box.
+  while (focus != nullptr && focus->parentWidget() != WidgetOf(window)) focus = focus->parentWidget();
+  return focus == nullptr ? Text() : ToGbk(focus->objectName());
 }
 
 void Focus(ToolkitWindow& window, const Text& control) {
   QApplication::setActiveWindow(WidgetOf(window));
   if (QWidget* widget = Named(window, control)) widget->setFocus();
 }
+
+ToolkitWindow* ModalWindow() { return ToolkitWindowOf(Modal()); }
 
 void WhenModalOpens(std::function<void()> action) {
   WhenModalShown([action = std::move(action)](QWidget*) { action(); });

@@ -109,8 +109,17 @@ HWND Modal() {
   return otherDisabled ? enabled : nullptr;
 }
 
+WPARAM VirtualKey(Key key) {
+  switch (key) {
+    case Key::kEscape: return VK_ESCAPE;
+    case Key::kEnter: return VK_RETURN;
+    case Key::kTab: return VK_TAB;
+  }
+  return 0;
+}
+
 void PostKey(HWND target, Key key, bool repeat) {
-  const WPARAM code = key == Key::kEscape ? VK_ESCAPE : VK_RETURN;
+  const WPARAM code = VirtualKey(key);
   const LPARAM state = 1 | (repeat ? (1 << 30) : 0);
   PostMessageW(target, WM_KEYDOWN, code, state);
   if (!repeat) PostMessageW(target, WM_KEYUP, code, 1 | (1 << 30) | (1u << 31));
@@ -273,7 +282,7 @@ void PressKeyWhereTheFocusIs(ToolkitWindow& window, Key key) {
   if (focus != nullptr && GetAncestor(focus, GA_ROOT) == WindowHandleOf(window)) {
     PostKey(focus, key, false);
   } else {
-    const WPARAM code = key == Key::kEscape ? VK_ESCAPE : VK_RETURN;
+    const WPARAM code = VirtualKey(key);
     PostMessageW(WindowHandleOf(window), WM_SYSKEYDOWN, code, 1);
     PostMessageW(WindowHandleOf(window), WM_SYSKEYUP, code, 1 | (1 << 30) | (1u << 31));
   }
@@ -294,16 +303,49 @@ void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf
 
 void CloseByCloseBox(ToolkitWindow& window) { SendMessageW(WindowHandleOf(window), WM_CLOSE, 0, 0); }
 
-Text FocusedControl(ToolkitWindow& window) {
-  const HWND focus = GetFocus();
-  for (const char* name : {"超级列表框1", "编辑框4", "编辑框1", "编辑框2", "按钮1", "按钮3"}) {
-    const Text control = Utf8ToGbkText(name);
-    if (ControlHandleOf(window, control) == focus) return control;
-  }
-  return Text();
+Text FocusedControl(ToolkitWindow& window) { return ControlNameOf(window, GetFocus()); }
+
+bool IsTicked(ToolkitWindow& window, const Text& checkBox) {
+  return SendMessageW(ControlHandleOf(window, checkBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetTicked(ToolkitWindow& window, const Text& checkBox, bool ticked) {
+  const HWND box = ControlHandleOf(window, checkBox);
+  if (box == nullptr || IsTicked(window, checkBox) == ticked) return;
+  SendMessageW(box, BM_CLICK, 0, 0);
+  Settle();
+}
+
+std::string AccessibleNameOf(ToolkitWindow& window, const Text& control) {
+  const HWND handle = ControlHandleOf(window, control);
+  if (handle == nullptr) return std::string();
+  wchar_t className[32] = {};
+  GetClassNameW(handle, className, 32);
+  if (_wcsicmp(className, L"BUTTON") == 0) return Utf8(WindowText(handle));  // a button or check box names itself
+  const HWND before = GetWindow(handle, GW_HWNDPREV);
+  wchar_t beforeClass[32] = {};
+  if (before != nullptr) GetClassNameW(before, beforeClass, 32);
+  return _wcsicmp(beforeClass, L"STATIC") == 0 ? Utf8(WindowText(before)) : std::string();
+}
+
+std::string TooltipOf(ToolkitWindow& window, const Text& control) {
+  const HWND tooltip = TooltipHandleOf(window);
+  const HWND handle = ControlHandleOf(window, control);
+  if (tooltip == nullptr || handle == nullptr) return std::string();
+  std::wstring text(4096, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = WindowHandleOf(window);
+  tool.uId = reinterpret_cast<UINT_PTR>(handle);
+  tool.lpszText = text.data();
+  SendMessageW(tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(std::char_traits<wchar_t>::length(text.c_str()));
+  return Utf8(text);
 }
 
 void Focus(ToolkitWindow& window, const Text& control) { SetFocus(ControlHandleOf(window, control)); }
+
+ToolkitWindow* ModalWindow() { return ToolkitWindowOf(Modal()); }
 
 void WhenModalOpens(std::function<void()> action) {
   PollUntil([action = std::move(action)] {

@@ -99,6 +99,11 @@ class MemoryControls : public WindowControls {
     End("GetText");
     return text;
   }
+  void SetText(const Text& control, const Text& text) override {
+    Begin("SetText", control, control);
+    texts[control.bytes()] = text;
+    End("SetText");
+  }
   void SetCellProgress(const Text& list, int row, int column, std::int64_t received, std::int64_t expected) override {
     Begin("SetCellProgress", list);
     EXPECT_EQ(column, 3);

@@ -5,11 +5,15 @@
 // the window thread and their rules come from BackendWindow; this file builds
 // the widgets and supplies the primitives.
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -182,6 +186,67 @@ QWidget* BuildLabel(const ControlLayout& control, QWidget* parent) {
   return label;
 }
 
+// A box for a whole number with up/down arrows that step within the range.
+// Unlike QSpinBox it never corrects typed text: a number outside the range
+// stays as it is, for the window's owner to check.
+class NumberBox : public QAbstractSpinBox {
+ public:
+  NumberBox(int minimum, int maximum, QWidget* parent)
+      : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+  }
+
+  void SetNumberText(const QString& text) { lineEdit()->setText(text); }
+  QLineEdit* Edit() const { return lineEdit(); }
+
+  void stepBy(int steps) override {
+    lineEdit()->setText(ToQString(SteppedNumber(ToGbk(text()), steps, minimum_, maximum_)));
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    bool isNumber = false;
+    const long long number = text().trimmed().toLongLong(&isNumber);
+    if (!isNumber) return StepUpEnabled | StepDownEnabled;
+    StepEnabled enabled = StepNone;
+    if (number < maximum_) enabled |= StepUpEnabled;
+    if (number > minimum_) enabled |= StepDownEnabled;
+    return enabled;
+  }
+  QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+  void fixup(QString&) const override {}
+
+ private:
+  int minimum_;
+  int maximum_;
+};
+
+// The width of a path box's 浏览... button.
+constexpr int kBrowseButtonWidth = 64;
+constexpr int kBrowseButtonGap = 4;
+
+// An edit box for a path and its 浏览... button. The box takes the focus for
+// the whole control; the button follows it in the Tab order.
+class PathBox : public QWidget {
+ public:
+  PathBox(const ControlLayout& control, QWidget* parent) : QWidget(parent) {
+    edit_ = new QLineEdit(ToQString(control.caption), this);
+    edit_->setGeometry(0, 0, control.width - kBrowseButtonWidth - kBrowseButtonGap, control.height);
+    browse_ = new QPushButton(QStringLiteral("浏览..."), this);  // 浏览...
+    browse_->setAutoDefault(false);
+    browse_->setGeometry(control.width - kBrowseButtonWidth, 0, kBrowseButtonWidth, control.height);
+    setFocusProxy(edit_);
+  }
+
+  QLineEdit* Edit() const { return edit_; }
+  QPushButton* Browse() const { return browse_; }
+
+ private:
+  QLineEdit* edit_ = nullptr;
+  QPushButton* browse_ = nullptr;
+};
+
 QWidget* BuildControl(const ControlLayout& control, QWidget* parent) {
   switch (control.kind) {
     case ControlKind::kReportList:
@@ -201,6 +266,18 @@ QWidget* BuildControl(const ControlLayout& control, QWidget* parent) {
       picture->setScaledContents(true);
       return picture;
     }
+    case ControlKind::kCheckBox: {
+      auto* box = new QCheckBox(ToQString(control.caption), parent);
+      box->setChecked(control.checked);
+      return box;
+    }
+    case ControlKind::kNumberBox: {
+      auto* box = new NumberBox(control.minimum, control.maximum, parent);
+      box->SetNumberText(ToQString(control.caption));
+      return box;
+    }
+    case ControlKind::kPathBox:
+      return new PathBox(control, parent);
   }
   return new QWidget(parent);
 }
@@ -228,6 +305,18 @@ void ShowAtPlace(QWidget* window, const std::optional<WindowPlace>& place) {
   ShowCentred(window);
 }
 
+// The edit box inside a control: the control itself, or the edit box of a
+// number or path box; null for other controls.
+QLineEdit* LineEditOf(QWidget* widget) {
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line;
+  if (auto* number = dynamic_cast<NumberBox*>(widget)) return number->Edit();
+  if (auto* path = dynamic_cast<PathBox*>(widget)) return path->Edit();
+  return nullptr;
+}
+
+// The property of a window's top-level widget that leads back to its QtWindow.
+constexpr char kToolkitWindowProperty[] = "zorvikaToolkitWindow";
+
 // A window on Qt widgets: one child widget per control of the layout, kept in
 // layout order; the shared rules come from BackendWindow.
 class QtWindow : public BackendWindow {
@@ -236,11 +325,21 @@ class QtWindow : public BackendWindow {
     widget_ = new WindowWidget(layout, [this] {
       if (events_.closing) events_.closing(*this);
     });
+    widget_->setProperty(kToolkitWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     for (const ControlLayout& control : layout.controls) {
       QWidget* child = BuildControl(control, widget_);
       child->setObjectName(ToQString(control.name));
       child->setGeometry(control.left, control.top, control.width, control.height);
       child->setEnabled(control.enabled);
+      if (!control.tooltip.empty()) {
+        child->setToolTip(ToQString(control.tooltip));
+        if (QLineEdit* edit = LineEditOf(child); edit != nullptr && edit != child) edit->setToolTip(child->toolTip());
+      }
+      if (auto* path = dynamic_cast<PathBox*>(child)) {
+        const int box = static_cast<int>(controls_.size());
+        const PathPick pick = control.pick;
+        QObject::connect(path->Browse(), &QPushButton::clicked, widget_, [this, box, pick] { Browse(box, pick); });
+      }
       if (auto* button = qobject_cast<QPushButton*>(child)) {
         const Text name = control.name;
         QObject::connect(button, &QPushButton::clicked, widget_, [this, name] {
@@ -254,6 +353,7 @@ class QtWindow : public BackendWindow {
       }
       controls_.push_back(child);
     }
+    NameFieldsByTheirLabels();
   }
 
   ~QtWindow() override { delete widget_; }
@@ -261,6 +361,56 @@ class QtWindow : public BackendWindow {
   WindowWidget* widget() const { return widget_; }
 
  private:
+  // Each label that names a field becomes its buddy (the label's mnemonic and
+  // a click on it focus the field), and its text the field's accessible name.
+  void NameFieldsByTheirLabels() {
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+      const ControlLayout& control = layout().controls[index];
+      if (control.kind != ControlKind::kLabel || control.labelFor.empty()) continue;
+      auto* label = qobject_cast<QLabel*>(controls_[index]);
+      QWidget* field = widget_->findChild<QWidget*>(ToQString(control.labelFor), Qt::FindDirectChildrenOnly);
+      if (label == nullptr || field == nullptr) continue;
+      label->setBuddy(field);
+      field->setAccessibleName(label->text());
+      if (QLineEdit* edit = LineEditOf(field); edit != nullptr && edit != field) edit->setAccessibleName(label->text());
+    }
+  }
+
+  // The 浏览... button of the path box at `box`: the picker starts where the
+  // box's path is.
+  void Browse(int box, PathPick pick) {
+    QLineEdit* edit = LineEditOf(controls_[static_cast<std::size_t>(box)]);
+    const QString title = ToQString(PickerTitle(pick));
+    const QString chosen = pick == PathPick::kFolder
+                               ? QFileDialog::getExistingDirectory(widget_, title, edit->text())
+                               : QFileDialog::getSaveFileName(widget_, title, edit->text(), QString(), nullptr,
+                                                              QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return;  // cancelled
+    TakePickedPath(box, QDir::toNativeSeparators(chosen).toStdU16String());
+  }
+
+  void SetTextOf(int control, const Text& text) override {
+    QWidget* widget = controls_[static_cast<std::size_t>(control)];
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+      check->setChecked(text == Text("true"));
+    } else if (auto* number = dynamic_cast<NumberBox*>(widget)) {
+      number->SetNumberText(ToQString(text));
+    } else if (QLineEdit* line = LineEditOf(widget)) {
+      line->setText(ToQString(text));
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+      box->setPlainText(ToWidgetLines(text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->setText(ToWidgetLines(text));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      button->setText(ToQString(text));
+    }
+  }
+
+  void ShowNotice(const Text& message) override {
+    QMessageBox box(QMessageBox::Warning, widget_->windowTitle(), ToWidgetLines(message), QMessageBox::Ok, widget_);
+    box.exec();
+  }
+
   int RowsOf(int list) override { return Table(list)->rowCount(); }
 
   void AppendRow(int list) override {
@@ -307,7 +457,8 @@ class QtWindow : public BackendWindow {
   Text TextOf(int control) override {
     QWidget* widget = controls_[static_cast<std::size_t>(control)];
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return FromWidgetLines(box->toPlainText());
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) return ToGbk(line->text());
+    if (QLineEdit* line = LineEditOf(widget)) return ToGbk(line->text());
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) return Text(check->isChecked() ? "true" : "false");
     if (auto* label = qobject_cast<QLabel*>(widget)) return FromWidgetLines(label->text());
     if (auto* button = qobject_cast<QPushButton*>(widget)) return ToGbk(button->text());
     return Text();
@@ -377,6 +528,16 @@ WindowPlace PlaceOfWindow(ToolkitWindow& window) {
   const bool normal = !widget->isMinimized() && !widget->isMaximized();
   const QPoint corner = normal ? widget->geometry().topLeft() : widget->normalGeometry().topLeft();
   return WindowPlace{corner.x(), corner.y()};
+}
+
+ToolkitWindow* ToolkitWindowOf(QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  return static_cast<QtWindow*>(widget->property(kToolkitWindowProperty).value<void*>());
+}
+
+void FocusControl(ToolkitWindow& window, const Text& name) {
+  QWidget* field = WidgetOf(window)->findChild<QWidget*>(ToQString(name), Qt::FindDirectChildrenOnly);
+  if (field != nullptr) field->setFocus(Qt::OtherFocusReason);
 }
 
 bool RequestAttention(ToolkitWindow& window) {

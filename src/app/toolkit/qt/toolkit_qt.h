@@ -23,4 +23,8 @@ QIcon ApplicationIcon();
 // widget whose objectName is the control's name (converted from code page 936).
 QWidget* WidgetOf(ToolkitWindow& window);
 
+// The window whose top-level widget is `widget` (a modal window seen from
+// outside), or null.
+ToolkitWindow* ToolkitWindowOf(QWidget* widget);
+
 }  // namespace zorvika

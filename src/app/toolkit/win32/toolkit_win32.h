@@ -27,7 +27,18 @@ HWND WindowHandleOf(ToolkitWindow& window);
 // The window made by this backend whose top-level window is `handle`, or null.
 ToolkitWindow* ToolkitWindowOf(HWND handle);
 
-// The control of `window` named `name` (code page 936), or null.
+// The control of `window` named `name` (code page 936), or null; a number or
+// path box's is its edit box.
 HWND ControlHandleOf(ToolkitWindow& window, const Text& name);
+
+// The name of the control of `window` whose window is `control`, or empty.
+Text ControlNameOf(ToolkitWindow& window, HWND control);
+
+// The window's tooltip control, or null when none of its controls has a tooltip.
+HWND TooltipHandleOf(ToolkitWindow& window);
+
+// The up/down control of a number box, or the 浏览... button of a path box,
+// named `name`; null for any other control.
+HWND ExtraHandleOf(ToolkitWindow& window, const Text& name);
 
 }  // namespace zorvika

@@ -1,7 +1,9 @@
 #include "app/toolkit/win32/window_win32.h"
 
 #include <commctrl.h>
+#include <shobjidl.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,58 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"ZorvikaWindow";
 constexpr int kFirstControlId = 100;
+constexpr int kFirstUpDownId = 2000;
+constexpr int kFirstBrowseId = 4000;
+// The width of a path box's 浏览... button, and the gap before it.
+constexpr int kBrowseButtonWidth = 64;
+constexpr int kBrowseButtonGap = 4;
+// The widest line of a tooltip, in pixels before scaling: longer help wraps.
+constexpr int kTooltipWidth = 360;
+
+// The path the user picks in the folder or file picker (Vista's common item
+// dialog), starting at `current`; nothing when cancelled or unavailable.
+std::optional<std::wstring> PickPath(HWND owner, PathPick pick, const std::wstring& title,
+                                     const std::wstring& current) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  std::optional<std::wstring> chosen;
+  IFileOpenDialog* dialog = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                 reinterpret_cast<void**>(&dialog)))) {
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR;
+    if (pick == PathPick::kFolder) {
+      options |= FOS_PICKFOLDERS;
+    } else {
+      options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_FILEMUSTEXIST);  // a file the job will write
+    }
+    dialog->SetOptions(options);
+    dialog->SetTitle(title.c_str());
+    if (!current.empty()) {
+      IShellItem* folder = nullptr;
+      if (pick == PathPick::kFolder &&
+          SUCCEEDED(SHCreateItemFromParsingName(current.c_str(), nullptr, IID_IShellItem,
+                                                reinterpret_cast<void**>(&folder)))) {
+        dialog->SetFolder(folder);
+        folder->Release();
+      } else if (pick == PathPick::kFile) {
+        dialog->SetFileName(current.c_str());
+      }
+    }
+    IShellItem* item = nullptr;
+    wchar_t* path = nullptr;
+    if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
+      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        chosen = std::wstring(path);
+        CoTaskMemFree(path);
+      }
+      item->Release();
+    }
+    dialog->Release();
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return chosen;
+}
 
 LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -119,6 +173,18 @@ HWND Win32Window::ControlHandle(const Text& name) const {
   return nullptr;
 }
 
+Text Win32Window::ControlName(HWND control) const {
+  const int index = IndexOfHandle(control);
+  return index < 0 ? Text() : layout().controls[static_cast<std::size_t>(index)].name;
+}
+
+HWND Win32Window::ExtraHandle(const Text& name) const {
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    if (layout().controls[index].name == name) return extras_[index];
+  }
+  return nullptr;
+}
+
 void Win32Window::Show() {
   shown_ = true;
   if (!modal_) ++CurrentSession()->shownWindows;
@@ -155,10 +221,18 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) OnButton(LOWORD(wParam));
+      if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstBrowseId) {
+        OnBrowse(LOWORD(wParam) - kFirstBrowseId);
+      } else if (HIWORD(wParam) == BN_CLICKED) {
+        OnButton(LOWORD(wParam));
+      }
       return 0;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == UDN_DELTAPOS && header->idFrom >= kFirstUpDownId && header->idFrom < kFirstBrowseId) {
+        OnUpDown(static_cast<int>(header->idFrom) - kFirstUpDownId, reinterpret_cast<NMUPDOWN*>(lParam)->iDelta);
+        return TRUE;  // the text is stepped here, not by the control's own position
+      }
       const int list = IndexOfHandle(header->hwndFrom);
       if (header->code == NM_CUSTOMDRAW && list >= 0 &&
           layout().controls[static_cast<std::size_t>(list)].kind == ControlKind::kReportList) {
@@ -229,6 +303,7 @@ void Win32Window::EnableControl(int control, bool enabled) {
   // meanwhile or the window is not the active one.
   if (!enabled && GetFocus() == handle) focusLostBy_ = handle;
   EnableWindow(handle, enabled ? TRUE : FALSE);
+  if (const HWND extra = extras_[static_cast<std::size_t>(control)]) EnableWindow(extra, enabled ? TRUE : FALSE);
   if (enabled && focusLostBy_ == handle) {
     focusLostBy_ = nullptr;
     const HWND focus = GetFocus();
@@ -236,7 +311,45 @@ void Win32Window::EnableControl(int control, bool enabled) {
   }
 }
 
-Text Win32Window::TextOf(int control) { return FromWide(WindowTextOf(Control(control))); }
+Text Win32Window::TextOf(int control) {
+  if (layout().controls[static_cast<std::size_t>(control)].kind == ControlKind::kCheckBox) {
+    return Text(SendMessageW(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false");
+  }
+  return FromWide(WindowTextOf(Control(control)));
+}
+
+void Win32Window::SetTextOf(int control, const Text& text) {
+  if (layout().controls[static_cast<std::size_t>(control)].kind == ControlKind::kCheckBox) {
+    SendMessageW(Control(control), BM_SETCHECK, text == Text("true") ? BST_CHECKED : BST_UNCHECKED, 0);
+    return;
+  }
+  SetWindowTextW(Control(control), ToWide(text).c_str());
+  // An owner-drawn label draws its text only when asked.
+  InvalidateRect(Control(control), nullptr, TRUE);
+}
+
+void Win32Window::ShowNotice(const Text& message) {
+  MessageBoxW(handle_, ToWide(message).c_str(), WindowTextOf(handle_).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void Win32Window::OnUpDown(int index, int steps) {
+  if (index < 0 || index >= static_cast<int>(controls_.size())) return;
+  const ControlLayout& box = layout().controls[static_cast<std::size_t>(index)];
+  if (box.kind != ControlKind::kNumberBox) return;
+  // The range is set lowest first, so the arrow pointing up gives a positive step.
+  SetTextOf(index, SteppedNumber(TextOf(index), steps, box.minimum, box.maximum));
+  SendMessageW(Control(index), EM_SETSEL, 0, -1);
+}
+
+void Win32Window::OnBrowse(int index) {
+  if (index < 0 || index >= static_cast<int>(controls_.size())) return;
+  const ControlLayout& box = layout().controls[static_cast<std::size_t>(index)];
+  if (box.kind != ControlKind::kPathBox) return;
+  const std::optional<std::wstring> chosen =
+      PickPath(handle_, box.pick, ToWide(PickerTitle(box.pick)), WindowTextOf(Control(index)));
+  if (!chosen) return;
+  TakePickedPath(index, std::u16string_view(reinterpret_cast<const char16_t*>(chosen->data()), chosen->size()));
+}
 
 void Win32Window::AddControl(const ControlLayout& layout) {
   const int id = kFirstControlId + static_cast<int>(controls_.size());
@@ -265,15 +378,76 @@ void Win32Window::AddControl(const ControlLayout& layout) {
     case ControlKind::kPictureBox:
       style |= SS_OWNERDRAW;
       break;
+    case ControlKind::kCheckBox:
+      className = L"BUTTON";
+      style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::kNumberBox:
+    case ControlKind::kPathBox:
+      className = L"EDIT";
+      style |= WS_TABSTOP | ES_AUTOHSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
   }
+  // A path box's edit box leaves room for its button.
+  const int width = layout.kind == ControlKind::kPathBox ? layout.width - kBrowseButtonWidth - kBrowseButtonGap
+                                                          : layout.width;
   const HWND child = CreateWindowExW(exStyle, className, ToWide(layout.caption).c_str(), style, Scaled(layout.left),
-                                     Scaled(layout.top), Scaled(layout.width), Scaled(layout.height), handle_,
+                                     Scaled(layout.top), Scaled(width), Scaled(layout.height), handle_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                      nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentSession()->font), FALSE);
   if (layout.kind == ControlKind::kReportList) SetUpList(child, layout.columns);
   if (layout.kind == ControlKind::kEditBox && layout.multiLine) SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
+  if (layout.kind == ControlKind::kCheckBox && layout.checked) SendMessageW(child, BM_SETCHECK, BST_CHECKED, 0);
   controls_.push_back(child);
+  extras_.push_back(nullptr);
+  // The extras follow their edit box in the Tab order and the z-order, so that
+  // the label made just before the box still names it for assistive technology.
+  if (layout.kind == ControlKind::kNumberBox) AddUpDown(id - kFirstControlId, layout);
+  if (layout.kind == ControlKind::kPathBox) AddBrowseButton(id - kFirstControlId, layout);
+  if (!layout.tooltip.empty()) AddTooltip(child, layout.tooltip);
+}
+
+void Win32Window::AddUpDown(int index, const ControlLayout& layout) {
+  // Without UDS_SETBUDDYINT the control never rewrites the box's text: a
+  // typed number outside the range stays as typed; UDN_DELTAPOS steps it.
+  const HWND upDown = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                                      0, 0, 0, 0, handle_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstUpDownId + index)),
+                                      GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(index)), 0);
+  SendMessageW(upDown, UDM_SETRANGE32, layout.minimum, layout.maximum);
+  extras_[static_cast<std::size_t>(index)] = upDown;
+}
+
+void Win32Window::AddBrowseButton(int index, const ControlLayout& layout) {
+  const HWND button = CreateWindowExW(
+      0, L"BUTTON", L"\x6D4F\x89C8...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,  // 浏览...
+      Scaled(layout.left + layout.width - kBrowseButtonWidth), Scaled(layout.top), Scaled(kBrowseButtonWidth),
+      Scaled(layout.height), handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstBrowseId + index)),
+      GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentSession()->font), FALSE);
+  if (!layout.enabled) EnableWindow(button, FALSE);
+  extras_[static_cast<std::size_t>(index)] = button;
+}
+
+void Win32Window::AddTooltip(HWND field, const Text& tooltip) {
+  if (tooltip_ == nullptr) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(kTooltipWidth));  // several lines for long help
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentSession()->font), FALSE);
+  }
+  std::wstring text = ToWide(tooltip);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = handle_;
+  tool.uId = reinterpret_cast<UINT_PTR>(field);
+  tool.lpszText = text.data();  // copied by the control
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Window::DrawStatic(int control, const DRAWITEMSTRUCT& draw) const {
@@ -332,6 +506,24 @@ ToolkitWindow* ToolkitWindowOf(HWND handle) {
 
 HWND ControlHandleOf(ToolkitWindow& window, const Text& name) {
   return static_cast<Win32Window&>(window).ControlHandle(name);
+}
+
+Text ControlNameOf(ToolkitWindow& window, HWND control) {
+  return static_cast<Win32Window&>(window).ControlName(control);
+}
+
+HWND TooltipHandleOf(ToolkitWindow& window) { return static_cast<Win32Window&>(window).tooltip(); }
+
+HWND ExtraHandleOf(ToolkitWindow& window, const Text& name) {
+  return static_cast<Win32Window&>(window).ExtraHandle(name);
+}
+
+void FocusControl(ToolkitWindow& window, const Text& name) {
+  const HWND control = ControlHandleOf(window, name);
+  if (control == nullptr) return;
+  SetFocus(control);
+  // As Tab does: the whole text selected, ready to be typed over.
+  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 }  // namespace zorvika

@@ -30,8 +30,15 @@ class Win32Window : public BackendWindow {
 
   HWND handle() const { return handle_; }
   bool closed() const { return closed_; }
-  // The control named `name`, or null.
+  // The control named `name`, or null (a number or path box: its edit box).
   HWND ControlHandle(const Text& name) const;
+  // The name of the control whose window is `control`, or empty.
+  Text ControlName(HWND control) const;
+  // The window's tooltip control, or null when no control has a tooltip.
+  HWND tooltip() const { return tooltip_; }
+  // The extra window of the number or path box named `name`: its up/down
+  // control or 浏览... button; null otherwise.
+  HWND ExtraHandle(const Text& name) const;
 
   // Shows the window, brings it to the front and focuses its first control.
   void Show();
@@ -55,8 +62,19 @@ class Win32Window : public BackendWindow {
   void EnableControl(int control, bool enabled) override;
   Text TextOf(int control) override;
   void SetTaskbarProgress(const TaskbarProgress& progress) override;
+  void SetTextOf(int control, const Text& text) override;
+  void ShowNotice(const Text& message) override;
 
   void AddControl(const ControlLayout& control);
+  // What a number box, a path box and a tooltip add to the control at `index`:
+  // the up/down control, the 浏览... button, the tooltip's tool.
+  void AddUpDown(int index, const ControlLayout& control);
+  void AddBrowseButton(int index, const ControlLayout& control);
+  void AddTooltip(HWND field, const Text& tooltip);
+  // The up/down control of the number box at `index` was pressed: steps its text.
+  void OnUpDown(int index, int steps);
+  // The 浏览... button of the path box at `index`: opens the picker.
+  void OnBrowse(int index);
   // Owner-drawn statics: the picture box's icon, stretched, and a wrapping label's rows.
   void DrawStatic(int control, const DRAWITEMSTRUCT& draw) const;
   void OnButton(int id);
@@ -69,6 +87,11 @@ class Win32Window : public BackendWindow {
   bool modal_ = false;
   HWND handle_ = nullptr;
   std::vector<HWND> controls_;  // in layout order; a control's id is kFirstControlId + its index
+  // The extra child windows of number and path boxes, by their box's index:
+  // the up/down control (id kFirstUpDownId + index) and the 浏览... button
+  // (id kFirstBrowseId + index).
+  std::vector<HWND> extras_;
+  HWND tooltip_ = nullptr;  // the window's tooltip control, made with its first tool
   HWND focusLostBy_ = nullptr;  // the control disabled while it had the focus, until enabled again
   bool shown_ = false;
   bool closed_ = false;
