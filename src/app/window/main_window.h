@@ -7,11 +7,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "app/job_view/main_window_job.h"
+#include "app/job_view/window_rows.h"
+#include "app/window/open_path.h"
+#include "app/window/row_actions.h"
 #include "app/toolkit/queued_controls.h"
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/worker_thread.h"
@@ -44,6 +49,14 @@ class MainWindow {
   // end (every change of the job is then in the window), or it was closed.
   bool JobRunning() const { return jobActive_; }
 
+  // The list's rows as the jobs have shown them so far.
+  const WindowRows& rows() const { return rows_; }
+
+  // Carries out `action` on list row `row` as its menu entry does (nothing
+  // for a row the list does not show, or an action the row's menu does not
+  // offer enabled now).
+  void DoRowAction(RowAction action, int row);
+
  private:
   void OnClicked(const Text& button);
   void StartJob();
@@ -58,12 +71,31 @@ class MainWindow {
   // stop and waits for it while the window keeps handling events.
   void StopJobForClosing();
 
+  // Runs `job` on the worker thread with a fresh stop token, as a job of the
+  // download button: its changes go through the queue, the list's rows to
+  // rows_, and the window shows its end; 停止 stops it.
+  using WorkerJob = std::function<std::optional<WindowJobEnd>(
+      WindowControls& controls, const BatchContext& context, const std::function<void(const RowsChange&)>& rowsChanged)>;
+  void RunOnWorker(WorkerJob job);
+  // Double click or Enter on a row; the pop-up menu of a row.
+  void OnRowActivated(int row);
+  void OnRowMenu(int row);
+  // Fetches the list rows `listRows` again (RunWindowRetryJob).
+  void RetryRows(const std::vector<int>& listRows);
+  // What tells the log that the system could not open `path`: callable from
+  // any thread; no line once the window is gone.
+  OpenFailed OpenFailureLog(const std::filesystem::path& path);
+
   BatchContext jobContext_;
   std::filesystem::path settingsFile_;
   std::stop_source jobStop_;  // a fresh one for every job
   std::unique_ptr<ToolkitWindow> window_;
   std::unique_ptr<QueuedControls> jobControls_;  // window_ as the job changes it
   bool jobActive_ = false;
+  WindowRows rows_;  // changed on the window thread, in step with the list
+  // Alive as long as the window: what another thread posts for the window
+  // checks it on the window thread.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   WorkerThread worker_;  // declared last: joined before the window goes
 };
 

@@ -1,6 +1,11 @@
 // The toolkit probe on the Qt backend: the widgets' own state, grabbed
 // pixels, and key events sent as the platform sends them.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <optional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +158,61 @@ void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf
 }
 
 void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
+
+namespace {
+
+// The centre of `row`'s first cell in the list's viewport, or nothing.
+std::optional<QPoint> RowPoint(QTableWidget* table, int row) {
+  if (table == nullptr || row < 0 || row >= table->rowCount()) return std::nullopt;
+  return table->visualRect(table->model()->index(row, 0)).center();
+}
+
+}  // namespace
+
+void DoubleClickRow(ToolkitWindow& window, const Text& list, int row) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  if (const std::optional<QPoint> point = RowPoint(table, row)) {
+    // The first click of the pair, then the second, which the window
+    // system sends as a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, *point);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, *point);
+  }
+}
+
+std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& list, int row,
+                                          const std::string& choose) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  const std::optional<QPoint> point = RowPoint(table, row);
+  if (!point) return {};
+  // The menu runs its own event loop: it is read and answered from a timer
+  // that fires inside that loop.
+  std::vector<ShownMenuEntry> shown;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer.stop();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      shown.push_back(ShownMenuEntry{Utf8(action->text()), action->isEnabled()});
+      if (!choose.empty() && Utf8(action->text()) == choose) chosen = action;
+    }
+    if (chosen != nullptr) {
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    } else {
+      menu->close();
+    }
+  });
+  timer.start();
+  // The right click as the window system delivers it to the list's viewport.
+  QContextMenuEvent event(QContextMenuEvent::Mouse, *point, table->viewport()->mapToGlobal(*point));
+  QApplication::sendEvent(table->viewport(), &event);
+  HandlePendingEvents();
+  return shown;
+}
+
+std::string ClipboardText() { return Utf8(QGuiApplication::clipboard()->text()); }
 
 Text FocusedControl(ToolkitWindow& window) {
   QWidget* focus = QApplication::focusWidget();
