@@ -128,9 +128,10 @@ class MainWindowJobView final : public JobObserver {
     } else {
       listRow = window.InsertRow(kResultList);  // a new row at the list's end, without its outcome yet
       places_.Put(row.id, listRow);
-      window.SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
-      window.SetCellText(kResultList, listRow, kTitleColumn, row.title);
-      window.SetCellText(kResultList, listRow, kAddressColumn, row.address);
+      // A stop may come between these calls: each asks for the window again.
+      Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
+      Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
+      Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
     }
     if (listRow < 0) return;
     rowDone_[listRow] = false;
