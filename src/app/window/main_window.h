@@ -2,8 +2,10 @@
 // buttons. The download button runs the batch job on a worker thread, whose
 // changes reach the window through a queue (queued_controls.h) so that the
 // job never waits for the window; 停止 stops it, and the window then shows
-// its end; the About button opens the About window. Closing the window stops
-// a running job.
+// its end; the About button opens the About window. Each row of the list
+// offers its actions (row_actions.h): a double click opens a saved video, its
+// pop-up menu opens its folder, tries failed rows again as a job of their own,
+// or copies the video's address. Closing the window stops a running job.
 #pragma once
 
 #include <filesystem>

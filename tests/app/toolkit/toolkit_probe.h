@@ -124,8 +124,8 @@ struct ShownMenuEntry {
   }
 };
 // A right click on a row of a list, as the user's. When a pop-up menu opens,
-// the entry captioned `choose` (UTF-8) is clicked, or the menu is dismissed
-// when none is (or `choose` is empty). Returns once the click was handled,
+// the enabled entry captioned `choose` (UTF-8) is clicked, or the menu is
+// dismissed when there is none (or `choose` is empty). Returns once the click was handled,
 // with the menu's entries as shown (empty when no menu opened).
 std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& list, int row,
                                           const std::string& choose);

@@ -196,7 +196,7 @@ std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& lis
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
       shown.push_back(ShownMenuEntry{Utf8(action->text()), action->isEnabled()});
-      if (!choose.empty() && Utf8(action->text()) == choose) chosen = action;
+      if (!choose.empty() && Utf8(action->text()) == choose && action->isEnabled()) chosen = action;
     }
     if (chosen != nullptr) {
       QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());

@@ -338,7 +338,7 @@ std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& lis
       GetMenuStringW(menu, static_cast<UINT>(index), caption, 256, MF_BYPOSITION);
       const bool enabled = (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
       shown.push_back(ShownMenuEntry{Utf8(caption), enabled});
-      if (!choose.empty() && shown.back().caption == choose && chosen < 0) chosen = index;
+      if (!choose.empty() && shown.back().caption == choose && enabled && chosen < 0) chosen = index;
     }
     if (chosen < 0) {
       PostKey(popup, VK_ESCAPE);

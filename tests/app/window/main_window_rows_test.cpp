@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/toolkit/toolkit_probe.h"
 #include "app/window/main_window.h"
 #include "app/window/main_window_fixture.h"
+#include "app/window/window_layouts.h"
 #include "demo/demo_site.h"
 
 namespace zorvika {
@@ -113,6 +116,37 @@ TEST_F(MainWindowRowsTest, RetryOfAllFailedRowsEndsEachSavedAndLogsThem) {
   // The retry's end is summed up as a job's end: the two rows it fetched.
   const std::size_t retryLine = log.find("重试2个视频");
   EXPECT_NE(log.find("下载结束：下载完2个，已存在0个，失败0个，已停止0个", retryLine), std::string::npos);
+}
+
+TEST_F(MainWindowRowsTest, RetryRunsAsAJobThatOffersNoOtherRetryAndStopsByTheButton) {
+  // Slow enough that the retry is still running when it is stopped.
+  demo::SiteVideo slow{"慢视频", 400000};
+  slow.cutResponses = 2;
+  slow.bytesPerSecond = 200000;
+  demo::SiteVideo failing{"失败视频", 210000};
+  failing.cutResponses = 100;
+  demo::DemoSite site({{1, {slow, failing}}});
+  MainWindow main(TwoTries(site));
+  RunPageOne(main);
+  ASSERT_EQ(main.rows().FailedRows(), (std::vector<int>{0, 1}));
+
+  testing::RightClickRow(main.window(), kResultList, 0, "重试");
+  ASSERT_TRUE(WaitUntil([&] { return Status(main, 0) == "下载中"; }));
+  EXPECT_TRUE(main.JobRunning());
+  EXPECT_FALSE(testing::IsControlEnabled(main.window(), kStartButton));
+  // While it runs, no other retry can start; copying still works.
+  EXPECT_EQ(testing::RightClickRow(main.window(), kResultList, 1, ""),
+            (std::vector<ShownMenuEntry>{{"重试", false}, {"重试失败的视频", false}, {"复制视频地址", true}}));
+  main.DoRowAction(RowAction::kRetryAllFailed, 1);
+  EXPECT_EQ(Status(main, 1), "下载失败");
+
+  testing::Click(main.window(), kStopButton);
+  ASSERT_TRUE(WaitUntil([&] { return !main.JobRunning(); }, std::chrono::milliseconds(2000)));
+  EXPECT_EQ(Status(main, 0), "已停止");
+  EXPECT_EQ(Status(main, 1), "下载失败");
+  EXPECT_EQ(main.rows().At(0)->outcome, std::nullopt);
+  EXPECT_TRUE(testing::IsControlEnabled(main.window(), kStartButton));
+  EXPECT_EQ(RequestsOf(site, "/v/1/1"), 2);
 }
 
 TEST_F(MainWindowRowsTest, CopyAddressPutsTheRowsVideoAddressOnTheClipboard) {
