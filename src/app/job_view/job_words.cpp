@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/job_view/clock_stamp.h"
 #include "core/text_ops.h"
@@ -144,6 +145,23 @@ Text SettingsProblemMessage(const std::filesystem::path& file, int line, const s
                               : Text("\xA3\xBA");                                                     // ：
   return Concat({Text("\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE\xD3\xD0\xCE\xF3 "), PathText(file), where,  // 设置文件有误
                  Utf8ToGbkText(what), Text("\r\n")});
+}
+
+Text RetryMessage(const std::vector<Text>& titles) {
+  std::string message = Concat({Text("\xD6\xD8\xCA\xD4"), ToText(static_cast<std::int32_t>(titles.size())),  // 重试N
+                                Text("\xB8\xF6\xCA\xD3\xC6\xB5\xA3\xBA")})                                // 个视频：
+                            .bytes();
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (i > 0) message += "\xA1\xA2";  // 、
+    message += titles[i].bytes();
+  }
+  message += "\r\n";
+  return Text(std::move(message));
+}
+
+Text OpenFailedMessage(const std::filesystem::path& path, const std::string& why) {
+  return Concat({Text("\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA "), PathText(path), Text("\xA3\xBA"),  // 无法打开, ：
+                 Utf8ToGbkText(why), Text("\r\n")});
 }
 
 Text ReportFileMessage(const std::filesystem::path& file) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
@@ -55,6 +56,16 @@ Text PageStartedMessage(std::int32_t page);      // 第N开始处理
 Text PageListedMessage(std::int32_t page);       // 第N页处理完，下载中
 Text PageUnreadableMessage(std::int32_t page);   // 第N页读取失败
 Text PageFinishedMessage(std::int32_t page);     // 第N页下载完
+
+// The log's message as rows of the list are fetched again, with its CR LF:
+// 重试N个视频： and their titles, separated by 、.
+// RetryMessage({"a", "b"}) == "重试2个视频：a、b\r\n".
+Text RetryMessage(const std::vector<Text>& titles);
+
+// The log's message for a file or folder the system could not be asked to
+// open, with its CR LF: 无法打开 , the path, ： and why (UTF-8, shown in code
+// page 936).
+Text OpenFailedMessage(const std::filesystem::path& path, const std::string& why);
 
 // A job stopped by the user: 批量下载已停止, with its CR LF.
 Text JobStoppedMessage();

@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <utility>
 #include <stop_token>
 #include <vector>
 
@@ -36,10 +40,45 @@ class NoControls final : public WindowControls {
 // A page box's text as a page number: the leading number, cut toward zero.
 std::int32_t PageNumberFrom(const Text& boxText) { return TruncateToInteger(ToNumber(boxText)); }
 
+// Where the list shows each row of the job: a job of pages adds the rows of
+// each page to a list it empties first; a retry runs rows the list shows
+// already, each numbered as RunRetryJob numbers them.
+class RowPlaces {
+ public:
+  // For a retry: the places of `rows`, whose ids RunRetryJob gives as the
+  // rows of each page numbered from 0 in the plan's order.
+  explicit RowPlaces(const std::vector<RetriedRow>& rows) : retry_(true) {
+    std::map<std::int32_t, int> nextOfPage;
+    for (const RetriedRow& row : rows) {
+      const std::int32_t page = row.listed.id.page;
+      places_[{page, nextOfPage[page]++}] = row.listRow;
+    }
+  }
+  RowPlaces() = default;
+
+  bool retry() const { return retry_; }
+  void Forget() { places_.clear(); }
+  void Put(const RowId& id, int listRow) { places_[{id.page, id.index}] = listRow; }
+  // The list row of `id`, or -1 when the list does not show it (now).
+  int Of(const RowId& id) const {
+    const auto place = places_.find({id.page, id.index});
+    return place == places_.end() ? -1 : place->second;
+  }
+
+ private:
+  bool retry_ = false;
+  std::map<std::pair<std::int32_t, int>, int> places_;
+};
+
 class MainWindowJobView final : public JobObserver {
  public:
-  MainWindowJobView(WindowControls& window, std::stop_token stop, Text startNote)
-      : window_(window), stop_(std::move(stop)), startNote_(std::move(startNote)) {}
+  MainWindowJobView(WindowControls& window, const BatchContext& context, const WindowJobExtras& extras,
+                    RowPlaces places)
+      : window_(window),
+        stop_(context.stop),
+        programDirectory_(context.programDirectory),
+        extras_(extras),
+        places_(std::move(places)) {}
 
   PageRange PageRangeInBoxes() {
     const std::int32_t first = PageNumberFrom(Window().GetText(kFirstPageBox));
@@ -54,8 +93,8 @@ class MainWindowJobView final : public JobObserver {
   WindowJobEnd End() const {
     WindowJobEnd end;
     end.counts = counts_;
-    for (std::size_t row = 0; row < rowDone_.size(); ++row) {
-      if (!rowDone_[row]) end.unfinishedRows.push_back(static_cast<int>(row));
+    for (const auto& [listRow, done] : rowDone_) {
+      if (!done) end.unfinishedRows.push_back(listRow);
     }
     end.stopped = !ended_;
     return end;
@@ -63,7 +102,7 @@ class MainWindowJobView final : public JobObserver {
 
   void JobStarted() override {
     Log(JobStartedMessage());
-    if (!startNote_.empty()) Log(startNote_);
+    if (!extras_.startNote.empty()) Log(extras_.startNote);
     Window().SetEnabled(kStartButton, false);
   }
   void VideosBelowUserFolder(const std::filesystem::path& folder) override { Log(VideosFolderMessage(folder)); }
@@ -71,9 +110,13 @@ class MainWindowJobView final : public JobObserver {
   void PageStarted(std::int32_t page) override {
     WindowControls& window = Window();
     if (&window == &nothing_) return;
-    rowDone_.clear();
     progress_.PageStarted();
-    window.DeleteAllRows(kResultList);
+    if (!places_.retry()) {
+      rowDone_.clear();
+      places_.Forget();
+      window.DeleteAllRows(kResultList);
+      TellRows(RowsChange{.cleared = true});
+    }
     Log(PageStartedMessage(page));
   }
   void PageUnreadable(std::int32_t page) override {
@@ -86,35 +129,52 @@ class MainWindowJobView final : public JobObserver {
   void RowListed(const ListedRow& row) override {
     WindowControls& window = Window();
     if (&window == &nothing_) return;
-    const int listRow = window.InsertRow(kResultList);
-    if (listRow >= 0) {  // a new row at the list's end, without its outcome yet
-      rowDone_.resize(static_cast<std::size_t>(listRow) + 1);
-      rowDone_[static_cast<std::size_t>(listRow)] = false;
+    int listRow = -1;
+    if (places_.retry()) {
+      listRow = places_.Of(row.id);
+      window.SetCellText(kResultList, listRow, kStatusColumn, Text());
+    } else {
+      listRow = window.InsertRow(kResultList);  // a new row at the list's end, without its outcome yet
+      places_.Put(row.id, listRow);
+      // A stop may come between these calls: each asks for the window again.
+      Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
+      Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
+      Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
     }
     progress_.RowListed();
-    Window().SetCellText(kResultList, listRow, kSequenceColumn, ToText(row.number));
-    Window().SetCellText(kResultList, listRow, kTitleColumn, row.title);
-    Window().SetCellText(kResultList, listRow, kAddressColumn, row.address);
+    if (listRow < 0) return;
+    rowDone_[listRow] = false;
+    rows_[listRow] = WindowRow{.listed = row};
+    TellRows(RowsChange{.listRow = listRow, .row = rows_[listRow]});
   }
   void PageListed(std::int32_t page) override { Log(PageListedMessage(page)); }
   void RowStarted(const RowId& row) override {
-    Window().SetCellText(kResultList, row.index, kStatusColumn, DownloadingStatus());
+    Window().SetCellText(kResultList, places_.Of(row), kStatusColumn, DownloadingStatus());
   }
   void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override {
-    Window().SetCellProgress(kResultList, row.index, kStatusColumn, received, expected);
+    Window().SetCellProgress(kResultList, places_.Of(row), kStatusColumn, received, expected);
   }
   void RowFinished(const RowId& row, const RowEnd& end) override {
     WindowControls& window = Window();
     if (&window == &nothing_) return;
     counts_.CountRow(end);
-    if (row.index >= 0 && static_cast<std::size_t>(row.index) < rowDone_.size()) {
-      rowDone_[static_cast<std::size_t>(row.index)] = true;
-    }
-    window.SetCellText(kResultList, row.index, kStatusColumn, RowStatus(end));
     const bool failed = end.outcome == RowOutcome::kDownloadFailed || end.outcome == RowOutcome::kSaveFailed ||
                         end.CommandFailed();
     progress_.RowEnded(failed);
     ShowProgress();
+    const int listRow = places_.Of(row);
+    if (listRow < 0) return;  // a row of a page the list no longer shows
+    rowDone_[listRow] = true;
+    window.SetCellText(kResultList, listRow, kStatusColumn, RowStatus(end));
+    WindowRow& shown = rows_[listRow];
+    shown.outcome = end.outcome;
+    if (!end.file.empty()) {
+      std::error_code ignored;  // a path that cannot be made absolute stays as it is
+      const std::filesystem::path file = programDirectory_ / end.file;
+      const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
+      shown.savedFile = absolute.empty() ? file : absolute;
+    }
+    TellRows(RowsChange{.listRow = listRow, .row = shown});
   }
   void CommandEnded(const RowId&, const std::filesystem::path& file, const CommandResult& result) override {
     Log(CommandEndedMessage(file, result));
@@ -145,13 +205,21 @@ class MainWindowJobView final : public JobObserver {
   void Log(const Text& message) { Window().AppendText(kLogBox, LogLine(message)); }
   void ShowProgress() { Window().ShowTaskbarProgress(progress_.Shown()); }
 
+  // Passes a change of the rows on, in step with the list: not after a stop.
+  void TellRows(const RowsChange& change) {
+    if (extras_.rowsChanged && !stop_.stop_requested()) extras_.rowsChanged(change);
+  }
+
   WindowControls& window_;
   NoControls nothing_;
   std::stop_token stop_;
-  Text startNote_;
+  std::filesystem::path programDirectory_;  // RowEnd::file is below it
+  const WindowJobExtras& extras_;
+  RowPlaces places_;
+  std::map<int, WindowRow> rows_;  // the list rows of this job, by list row
+  std::map<int, bool> rowDone_;    // the same rows: whether each shows its outcome
   JobCounts counts_;
   JobProgressCount progress_;  // for the taskbar button
-  std::vector<bool> rowDone_;  // the list's rows: whether each shows its outcome
   bool ended_ = false;         // JobEnded reached the window
 };
 
@@ -159,9 +227,27 @@ class MainWindowJobView final : public JobObserver {
 
 WindowJobEnd RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras) {
   const auto started = std::chrono::steady_clock::now();
-  MainWindowJobView view(controls, context.stop, extras.startNote);
+  MainWindowJobView view(controls, context, extras, RowPlaces());
   ObserverList observers({&view, extras.alsoTell});
   RunJob(context, [&view] { return view.PageRangeInBoxes(); }, observers);
+  WindowJobEnd end = view.End();
+  end.elapsed = std::chrono::steady_clock::now() - started;
+  return end;
+}
+
+WindowJobEnd RunRetryBatch(WindowControls& controls, const BatchContext& context,
+                           const std::vector<RetriedRow>& rows, const WindowJobExtras& extras) {
+  const auto started = std::chrono::steady_clock::now();
+  RetryPlan plan;
+  std::vector<Text> titles;
+  for (const RetriedRow& row : rows) {
+    plan.rows.push_back(row.listed);
+    titles.push_back(row.listed.title);
+  }
+  if (!context.stop.stop_requested()) controls.AppendText(kLogBox, LogLine(RetryMessage(titles)));
+  MainWindowJobView view(controls, context, extras, RowPlaces(rows));
+  ObserverList observers({&view, extras.alsoTell});
+  RunRetryJob(context, plan, observers);
   WindowJobEnd end = view.End();
   end.elapsed = std::chrono::steady_clock::now() - started;
   return end;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
+#include "app/job_view/window_rows.h"
 #include "app/toolkit/window_controls.h"
 #include "batch/job/job_context.h"
 #include "batch/job/job_events.h"
@@ -21,6 +23,9 @@ struct WindowJobExtras {
   Text startNote{};
   // Told every event of the job as well (the run report); none when null.
   JobObserver* alsoTell = nullptr;
+  // Told every change of the list's rows as typed values, in the order the
+  // list gets them (called on the job's thread); none when empty.
+  std::function<void(const RowsChange&)> rowsChanged{};
 };
 
 // How a job of the window went, as its controls show it.
@@ -42,5 +47,18 @@ struct WindowJobEnd {
 // enables the button again at its end. Returns soon after context.stop fires,
 // without touching the controls again. Gives how the job went.
 WindowJobEnd RunBatch(WindowControls& controls, const BatchContext& context, const WindowJobExtras& extras = {});
+
+// A row of the list to fetch again: where the list shows it, and its entry.
+struct RetriedRow {
+  int listRow = 0;
+  ListedRow listed;
+};
+
+// RunBatch for rows already in the list (failed ones, say): logs what is
+// retried, runs them as one job (RunRetryJob, with the same rules for each
+// row), and shows each row's events on its own list row, which first loses
+// its old status; the list gets no new row and no other row changes.
+WindowJobEnd RunRetryBatch(WindowControls& controls, const BatchContext& context,
+                           const std::vector<RetriedRow>& rows, const WindowJobExtras& extras = {});
 
 }  // namespace zorvika

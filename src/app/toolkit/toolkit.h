@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/toolkit/menu_entry.h"
 #include "app/toolkit/window_layout.h"
 #include "app/toolkit/window_controls.h"
 #include "core/text.h"
@@ -32,6 +35,13 @@ struct WindowEvents {
   // The window is about to close (close box, Esc or UnloadWindow); it still
   // exists and answers calls until this returns.
   std::function<void(ToolkitWindow& window)> closing;
+  // A row of a list was activated: a double click on it, or Enter while it is
+  // the current row. `row` counts from 0.
+  std::function<void(ToolkitWindow& window, const Text& list, int row)> rowActivated;
+  // The user asked for the pop-up menu of a list's row: a right click on it,
+  // or the menu key (or Shift+F10) while it is the current row. The row is
+  // selected first; the owner may show its menu with ChooseFromMenu.
+  std::function<void(ToolkitWindow& window, const Text& list, int row)> rowMenu;
 };
 
 // Starts the toolkit for the process; exactly one lives at a time, created
@@ -80,6 +90,17 @@ WindowPlace PlaceOfWindow(ToolkitWindow& window);
 // of a number or path box), as a click into it would; an unknown name does
 // nothing. Call on the window thread.
 void FocusControl(ToolkitWindow& window, const Text& name);
+
+// Shows a pop-up menu of `entries` where the window's last rowMenu was asked
+// for (at the mouse pointer, or at the row for the keyboard) and gives the id
+// of the entry chosen, or nothing when the menu was dismissed. Blocks while
+// it is shown, the window thread handling events. A disabled entry cannot be
+// chosen. Call on the window thread.
+std::optional<int> ChooseFromMenu(ToolkitWindow& window, const std::vector<MenuEntry>& entries);
+
+// Puts `text` (code page 936) on the system clipboard as text; gives whether
+// the clipboard took it. Call on the window thread.
+bool CopyToClipboard(const Text& text);
 
 // Keeps the window thread handling events until `done()` gives true. Call on
 // the window thread; `done` is checked at least every few milliseconds.

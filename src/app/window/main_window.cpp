@@ -1,8 +1,13 @@
 #include "app/window/main_window.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "app/job_view/job_end_view.h"
+#include "app/job_view/job_words.h"
+#include "app/toolkit/window_thread.h"
+#include "app/window/open_path.h"
 #include "app/job_view/main_window_controls.h"
 #include "app/job_view/taskbar_progress.h"
 #include "app/window/window_job.h"
@@ -33,6 +38,12 @@ MainWindow::MainWindow(BatchContext jobContext, std::filesystem::path settingsFi
     RememberState();
     StopJobForClosing();
   };
+  events.rowActivated = [this](ToolkitWindow&, const Text& list, int row) {
+    if (list == kResultList) OnRowActivated(row);
+  };
+  events.rowMenu = [this](ToolkitWindow&, const Text& list, int row) {
+    if (list == kResultList) OnRowMenu(row);
+  };
   WindowLayout layout = MainWindowLayout(jobContext_.siteHost);
   if (!stateFile_.empty()) layout = WithRememberedState(std::move(layout), ReadWindowState(stateFile_));
   window_ = LoadWindow(layout, std::move(events));
@@ -54,6 +65,13 @@ void MainWindow::OnClicked(const Text& button) {
 }
 
 void MainWindow::StartJob() {
+  RunOnWorker([this](WindowControls& controls, const BatchContext& context,
+                     const std::function<void(const RowsChange&)>& rowsChanged) {
+    return RunWindowJob(controls, context, settingsFile_, rowsChanged);
+  });
+}
+
+void MainWindow::RunOnWorker(WorkerJob job) {
   // The job disables the button itself as its first steps; a second click
   // that arrives before then is ignored, so one job runs at a time.
   if (jobActive_) return;
@@ -63,8 +81,11 @@ void MainWindow::StartJob() {
   BatchContext context = jobContext_;
   context.stop = jobStop_.get_token();
   QueuedControls* controls = jobControls_.get();
-  const bool started = worker_.Start([this, controls, context] {
-    const std::optional<WindowJobEnd> end = RunWindowJob(*controls, context, settingsFile_);
+  const bool started = worker_.Start([this, controls, context, job = std::move(job)] {
+    const auto rowsChanged = [this, controls](const RowsChange& change) {
+      controls->Then([this, change] { rows_.Apply(change); });
+    };
+    const std::optional<WindowJobEnd> end = job(*controls, context, rowsChanged);
     controls->Then([this, end] { ShowEnd(end); });
   });
   if (!started) return;
@@ -77,6 +98,74 @@ void MainWindow::ShowSettings() {
   if (jobActive_) return;
   // The file the next job reads afresh at its start.
   ShowSettingsWindow(settingsFile_.empty() ? DefaultSettingsFile() : settingsFile_);
+}
+
+void MainWindow::OnRowActivated(int row) {
+  const WindowRow* shown = rows_.At(row);
+  if (shown == nullptr) return;
+  if (const std::optional<RowAction> action = RowActivation(*shown)) DoRowAction(*action, row);
+}
+
+void MainWindow::OnRowMenu(int row) {
+  const WindowRow* shown = rows_.At(row);
+  if (shown == nullptr) return;
+  const std::vector<MenuEntry> menu =
+      RowMenu(*shown, RowMenuContext{.anyFailedRow = !rows_.FailedRows().empty(), .jobRunning = jobActive_});
+  if (const std::optional<int> chosen = ChooseFromMenu(*window_, menu)) DoRowAction(static_cast<RowAction>(*chosen), row);
+}
+
+void MainWindow::DoRowAction(RowAction action, int row) {
+  const WindowRow* shown = rows_.At(row);
+  if (shown == nullptr) return;
+  // The rules of the menu decide here too: an action it does not offer
+  // enabled now does nothing.
+  const std::vector<MenuEntry> menu =
+      RowMenu(*shown, RowMenuContext{.anyFailedRow = !rows_.FailedRows().empty(), .jobRunning = jobActive_});
+  const bool offered = std::any_of(menu.begin(), menu.end(), [action](const MenuEntry& entry) {
+    return entry.id == static_cast<int>(action) && entry.enabled;
+  });
+  if (!offered) return;
+  const std::filesystem::path file = shown->savedFile;
+  switch (action) {
+    case RowAction::kOpenVideo:
+      OpenWithSystem(file, OpenFailureLog(file));
+      break;
+    case RowAction::kOpenFolder:
+      ShowInFolder(file, OpenFailureLog(file));
+      break;
+    case RowAction::kRetry:
+      RetryRows({row});
+      break;
+    case RowAction::kRetryAllFailed:
+      RetryRows(rows_.FailedRows());
+      break;
+    case RowAction::kCopyAddress:
+      CopyToClipboard(shown->listed.address);
+      break;
+  }
+}
+
+void MainWindow::RetryRows(const std::vector<int>& listRows) {
+  std::vector<RetriedRow> retried;
+  for (const int row : listRows) {
+    if (const WindowRow* shown = rows_.At(row)) retried.push_back(RetriedRow{.listRow = row, .listed = shown->listed});
+  }
+  if (retried.empty()) return;
+  RunOnWorker([this, retried](WindowControls& controls, const BatchContext& context,
+                              const std::function<void(const RowsChange&)>& rowsChanged) {
+    return RunWindowRetryJob(controls, context, settingsFile_, retried, rowsChanged);
+  });
+}
+
+OpenFailed MainWindow::OpenFailureLog(const std::filesystem::path& path) {
+  // Told on any thread, possibly after the window is gone: the window is only
+  // touched on the window thread, and only while it lives.
+  return [this, alive = std::weak_ptr<int>(alive_), path](const std::string& why) {
+    PostToWindowThread([this, alive, path, why] {
+      if (alive.expired()) return;
+      window_->AppendText(kLogBox, LogLine(OpenFailedMessage(path, why)));
+    });
+  };
 }
 
 void MainWindow::StopJobByButton() {

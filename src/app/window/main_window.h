@@ -3,16 +3,23 @@
 // changes reach the window through a queue (queued_controls.h) so that the
 // job never waits for the window; 停止 stops it, and the window then shows
 // its end; the About button opens the About window, and 设置... the settings
-// window. Closing the window stops
-// a running job.
+// window. Each row of the list offers its actions (row_actions.h): a double
+// click opens a saved video, its pop-up menu opens its folder, tries failed
+// rows again as a job of their own, or copies the video's address. Closing
+// the window stops a running job.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "app/job_view/main_window_job.h"
+#include "app/job_view/window_rows.h"
+#include "app/window/open_path.h"
+#include "app/window/row_actions.h"
 #include "app/toolkit/queued_controls.h"
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/worker_thread.h"
@@ -49,6 +56,14 @@ class MainWindow {
   // end (every change of the job is then in the window), or it was closed.
   bool JobRunning() const { return jobActive_; }
 
+  // The list's rows as the jobs have shown them so far.
+  const WindowRows& rows() const { return rows_; }
+
+  // Carries out `action` on list row `row` as its menu entry does (nothing
+  // for a row the list does not show, or an action the row's menu does not
+  // offer enabled now).
+  void DoRowAction(RowAction action, int row);
+
  private:
   void OnClicked(const Text& button);
   void StartJob();
@@ -68,6 +83,21 @@ class MainWindow {
   // stop and waits for it while the window keeps handling events.
   void StopJobForClosing();
 
+  // Runs `job` on the worker thread with a fresh stop token, as a job of the
+  // download button: its changes go through the queue, the list's rows to
+  // rows_, and the window shows its end; 停止 stops it.
+  using WorkerJob = std::function<std::optional<WindowJobEnd>(
+      WindowControls& controls, const BatchContext& context, const std::function<void(const RowsChange&)>& rowsChanged)>;
+  void RunOnWorker(WorkerJob job);
+  // Double click or Enter on a row; the pop-up menu of a row.
+  void OnRowActivated(int row);
+  void OnRowMenu(int row);
+  // Fetches the list rows `listRows` again (RunWindowRetryJob).
+  void RetryRows(const std::vector<int>& listRows);
+  // What tells the log that the system could not open `path`: callable from
+  // any thread; no line once the window is gone.
+  OpenFailed OpenFailureLog(const std::filesystem::path& path);
+
   BatchContext jobContext_;
   std::filesystem::path settingsFile_;
   std::filesystem::path stateFile_;
@@ -75,6 +105,10 @@ class MainWindow {
   std::unique_ptr<ToolkitWindow> window_;
   std::unique_ptr<QueuedControls> jobControls_;  // window_ as the job changes it
   bool jobActive_ = false;
+  WindowRows rows_;  // changed on the window thread, in step with the list
+  // Alive as long as the window: what another thread posts for the window
+  // checks it on the window thread.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   WorkerThread worker_;  // declared last: joined before the window goes
 };
 

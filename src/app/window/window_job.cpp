@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "app/job_view/job_words.h"
 #include "app/job_view/main_window_controls.h"
@@ -14,8 +15,16 @@
 
 namespace zorvika {
 
-std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext context,
-                                         const std::filesystem::path& settingsFile) {
+namespace {
+
+// The job that runs once the settings are applied: RunBatch or RunRetryBatch.
+using WindowJobBody = std::function<WindowJobEnd(WindowControls&, const BatchContext&, const WindowJobExtras&)>;
+
+// RunWindowJob with `body` as the job.
+std::optional<WindowJobEnd> RunWithSettings(WindowControls& controls, BatchContext context,
+                                            const std::filesystem::path& settingsFile,
+                                            const std::function<void(const RowsChange&)>& rowsChanged,
+                                            const WindowJobBody& body) {
   const SettingsRead read = ReadSettings({"zorvika"}, SettingsUse::kWindow, settingsFile);
   if (!read.settings) {
     const SettingsFileProblem problem = read.fileProblem.value_or(SettingsFileProblem{settingsFile, 0, read.errors});
@@ -41,9 +50,31 @@ std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext 
   WindowJobExtras extras;
   if (!settings.settingsFile.empty()) extras.startNote = SettingsFileMessage(settings.settingsFile);
   extras.alsoTell = report.get();
-  WindowJobEnd end = RunBatch(controls, context, extras);
+  extras.rowsChanged = rowsChanged;
+  WindowJobEnd end = body(controls, context, extras);
   if (report) report->Finish(ExitStatusOf(report->counts(), context.stop.stop_requested()));
   return end;
+}
+
+}  // namespace
+
+std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext context,
+                                         const std::filesystem::path& settingsFile,
+                                         const std::function<void(const RowsChange&)>& rowsChanged) {
+  return RunWithSettings(controls, std::move(context), settingsFile, rowsChanged,
+                         [](WindowControls& window, const BatchContext& applied, const WindowJobExtras& extras) {
+                           return RunBatch(window, applied, extras);
+                         });
+}
+
+std::optional<WindowJobEnd> RunWindowRetryJob(WindowControls& controls, BatchContext context,
+                                              const std::filesystem::path& settingsFile,
+                                              const std::vector<RetriedRow>& rows,
+                                              const std::function<void(const RowsChange&)>& rowsChanged) {
+  return RunWithSettings(controls, std::move(context), settingsFile, rowsChanged,
+                         [&rows](WindowControls& window, const BatchContext& applied, const WindowJobExtras& extras) {
+                           return RunRetryBatch(window, applied, rows, extras);
+                         });
 }
 
 BatchContext WithSettingsSite(BatchContext context, const std::filesystem::path& settingsFile) {

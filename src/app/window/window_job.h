@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/job_view/main_window_job.h"
 #include "app/toolkit/window_controls.h"
@@ -20,9 +22,18 @@ namespace zorvika {
 // written: one log line names the file (and the line and what is wrong), and
 // the job does not start, so the button stays enabled. Gives how the job
 // went (RunBatch), or nothing when it did not start. A stopped job's report
-// ends with its end object all the same.
+// ends with its end object all the same. `rowsChanged` is told each change of
+// the list's rows (WindowJobExtras).
 std::optional<WindowJobEnd> RunWindowJob(WindowControls& controls, BatchContext context,
-                                         const std::filesystem::path& settingsFile);
+                                         const std::filesystem::path& settingsFile,
+                                         const std::function<void(const RowsChange&)>& rowsChanged = {});
+
+// The same for rows the list shows already: RunRetryBatch of `rows` with the
+// settings of `settingsFile`, read and applied as RunWindowJob does.
+std::optional<WindowJobEnd> RunWindowRetryJob(WindowControls& controls, BatchContext context,
+                                              const std::filesystem::path& settingsFile,
+                                              const std::vector<RetriedRow>& rows,
+                                              const std::function<void(const RowsChange&)>& rowsChanged = {});
 
 // The start context of the window: `context` with the site of `settingsFile`
 // when it names one and reads well (标签1 shows the site).

@@ -130,6 +130,28 @@ void Focus(ToolkitWindow& window, const Text& control);
 // The modal window of LoadModalWindow that is open now, or null.
 ToolkitWindow* ModalWindow();
 
+// A double click on a row of a list, as the user's.
+void DoubleClickRow(ToolkitWindow& window, const Text& list, int row);
+
+// One entry of a pop-up menu as shown: its caption (UTF-8), whether it can be chosen.
+struct ShownMenuEntry {
+  std::string caption;
+  bool enabled = false;
+  friend bool operator==(const ShownMenuEntry&, const ShownMenuEntry&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const ShownMenuEntry& entry) {
+    return out << "{" << entry.caption << (entry.enabled ? "" : ", disabled") << "}";
+  }
+};
+// A right click on a row of a list, as the user's. When a pop-up menu opens,
+// the enabled entry captioned `choose` (UTF-8) is clicked, or the menu is
+// dismissed when there is none (or `choose` is empty). Returns once the click was handled,
+// with the menu's entries as shown (empty when no menu opened).
+std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& list, int row,
+                                          const std::string& choose);
+
+// The text on the system clipboard, in UTF-8.
+std::string ClipboardText();
+
 // The modal window of LoadModalWindow that is open now, seen from outside.
 // Runs `action` on the window thread as soon as a modal window is shown. Arm
 // it before the call that opens the window and blocks.

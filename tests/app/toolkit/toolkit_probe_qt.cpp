@@ -4,6 +4,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <optional>
 
 #include "app/toolkit/qt/qt_text.h"
 #include "app/toolkit/qt/toolkit_qt.h"
@@ -195,6 +200,61 @@ std::string TooltipOf(ToolkitWindow& window, const Text& control) {
 }
 
 void CloseByCloseBox(ToolkitWindow& window) { WidgetOf(window)->close(); }
+
+namespace {
+
+// The centre of `row`'s first cell in the list's viewport, or nothing.
+std::optional<QPoint> RowPoint(QTableWidget* table, int row) {
+  if (table == nullptr || row < 0 || row >= table->rowCount()) return std::nullopt;
+  return table->visualRect(table->model()->index(row, 0)).center();
+}
+
+}  // namespace
+
+void DoubleClickRow(ToolkitWindow& window, const Text& list, int row) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  if (const std::optional<QPoint> point = RowPoint(table, row)) {
+    // The first click of the pair, then the second, which the window
+    // system sends as a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, *point);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, *point);
+  }
+}
+
+std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& list, int row,
+                                          const std::string& choose) {
+  auto* table = qobject_cast<QTableWidget*>(Named(window, list));
+  const std::optional<QPoint> point = RowPoint(table, row);
+  if (!point) return {};
+  // The menu runs its own event loop: it is read and answered from a timer
+  // that fires inside that loop.
+  std::vector<ShownMenuEntry> shown;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer.stop();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      shown.push_back(ShownMenuEntry{Utf8(action->text()), action->isEnabled()});
+      if (!choose.empty() && Utf8(action->text()) == choose && action->isEnabled()) chosen = action;
+    }
+    if (chosen != nullptr) {
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    } else {
+      menu->close();
+    }
+  });
+  timer.start();
+  // The right click as the window system delivers it to the list's viewport.
+  QContextMenuEvent event(QContextMenuEvent::Mouse, *point, table->viewport()->mapToGlobal(*point));
+  QApplication::sendEvent(table->viewport(), &event);
+  HandlePendingEvents();
+  return shown;
+}
+
+std::string ClipboardText() { return Utf8(QGuiApplication::clipboard()->text()); }
 
 Text FocusedControl(ToolkitWindow& window) {
   // The window's focus widget, which keeps the focus while another window is active.

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -299,6 +301,90 @@ void Click(ToolkitWindow& window, const Text& button) {
 
 void TypeText(ToolkitWindow& window, const Text& editBox, const std::string& utf8) {
   SetWindowTextW(ControlHandleOf(window, editBox), ToWide(Utf8ToGbkText(utf8)).c_str());
+}
+
+namespace {
+
+// The centre of `row`'s first cell in `list`'s client area, or nothing.
+std::optional<POINT> RowPoint(HWND list, int row) {
+  RECT rect{};
+  if (list == nullptr || row < 0 || row >= ListView_GetItemCount(list) ||
+      !ListView_GetItemRect(list, row, &rect, LVIR_LABEL)) {
+    return std::nullopt;
+  }
+  return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The pop-up menu of TrackPopupMenu shown now, or null.
+HWND ShownPopupMenu() {
+  const HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+void PostKey(HWND window, WPARAM key) {
+  PostMessageW(window, WM_KEYDOWN, key, 1);
+  PostMessageW(window, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+}
+
+}  // namespace
+
+void DoubleClickRow(ToolkitWindow& window, const Text& list, int row) {
+  const HWND handle = ControlHandleOf(window, list);
+  const std::optional<POINT> point = RowPoint(handle, row);
+  if (!point) return;
+  const LPARAM where = MAKELPARAM(point->x, point->y);
+  SendMessageW(handle, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+  SendMessageW(handle, WM_LBUTTONUP, 0, where);
+  Settle();
+}
+
+std::vector<ShownMenuEntry> RightClickRow(ToolkitWindow& window, const Text& list, int row,
+                                          const std::string& choose) {
+  const HWND handle = ControlHandleOf(window, list);
+  const std::optional<POINT> point = RowPoint(handle, row);
+  if (!point) return {};
+  // The menu runs its own loop: it is read and answered from a thread timer
+  // that fires inside that loop, with keys as the user types them.
+  std::vector<ShownMenuEntry> shown;
+  PollUntil([&shown, choose] {
+    const HWND popup = ShownPopupMenu();
+    if (popup == nullptr) return false;
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    int chosen = -1;
+    for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+      wchar_t caption[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(index), caption, 256, MF_BYPOSITION);
+      const bool enabled = (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+      shown.push_back(ShownMenuEntry{Utf8(caption), enabled});
+      if (!choose.empty() && shown.back().caption == choose && enabled && chosen < 0) chosen = index;
+    }
+    if (chosen < 0) {
+      PostKey(popup, VK_ESCAPE);
+      return true;
+    }
+    for (int down = 0; down <= chosen; ++down) PostKey(popup, VK_DOWN);
+    PostKey(popup, VK_RETURN);
+    return true;
+  });
+  POINT screen = *point;
+  ClientToScreen(handle, &screen);
+  // The right click's request, as the list view sends it after NM_RCLICK.
+  SendMessageW(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(screen.x, screen.y));
+  Settle();
+  return shown;
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = Utf8(wide);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 void CloseByCloseBox(ToolkitWindow& window) { SendMessageW(WindowHandleOf(window), WM_CLOSE, 0, 0); }

@@ -37,6 +37,7 @@
 #include "app/toolkit/qt/png_image_qt.h"
 #include "app/toolkit/qt/progress_delegate_qt.h"
 #include "app/toolkit/qt/qt_text.h"
+#include "app/toolkit/qt/row_events_qt.h"
 #include "app/toolkit/qt/toolkit_qt.h"
 #include "app/toolkit/qt/wrapped_label_qt.h"
 #include "app/toolkit/toolkit.h"
@@ -350,6 +351,7 @@ class QtWindow : public BackendWindow {
         const int list = static_cast<int>(controls_.size());
         table->setItemDelegate(new ProgressCellDelegate(
             [this, list](int row, int column) { return BarPercentOf(list, row, column); }, table));
+        ConnectListRows(table, control.name);
       }
       controls_.push_back(child);
     }
@@ -462,6 +464,18 @@ class QtWindow : public BackendWindow {
     if (auto* label = qobject_cast<QLabel*>(widget)) return FromWidgetLines(label->text());
     if (auto* button = qobject_cast<QPushButton*>(widget)) return ToGbk(button->text());
     return Text();
+  }
+
+  // The list's row events reach the owner with the list's name.
+  void ConnectListRows(QTableWidget* table, const Text& name) {
+    ConnectRowEvents(
+        table, widget_,
+        [this, name](int row) {
+          if (events_.rowActivated) events_.rowActivated(*this, name, row);
+        },
+        [this, name](int row) {
+          if (events_.rowMenu) events_.rowMenu(*this, name, row);
+        });
   }
 
   QTableWidget* Table(int list) const { return static_cast<QTableWidget*>(controls_[static_cast<std::size_t>(list)]); }

@@ -10,6 +10,7 @@
 
 #include "app/toolkit/win32/fonts_icons_win32.h"
 #include "app/toolkit/win32/list_cells_win32.h"
+#include "app/toolkit/win32/row_events_win32.h"
 #include "app/toolkit/win32/session_win32.h"
 #include "app/toolkit/win32/toolkit_win32.h"
 #include "app/toolkit/win32/wide_text_win32.h"
@@ -212,6 +213,11 @@ void Win32Window::OnEscape() {
 }
 
 void Win32Window::OnEnter(HWND focus) {
+  const int list = IndexOfHandle(focus);
+  if (IsReportList(list)) {
+    const int row = FocusedRowOf(focus);
+    if (row >= 0) OnRowActivated(list, row);
+  }
   if (layout().enterMovesFocus) SetFocus(GetNextDlgTabItem(handle_, focus, FALSE));
 }
 
@@ -234,13 +240,19 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;  // the text is stepped here, not by the control's own position
       }
       const int list = IndexOfHandle(header->hwndFrom);
-      if (header->code == NM_CUSTOMDRAW && list >= 0 &&
-          layout().controls[static_cast<std::size_t>(list)].kind == ControlKind::kReportList) {
+      if (header->code == NM_CUSTOMDRAW && IsReportList(list)) {
         return DrawListCell(header->hwndFrom, *reinterpret_cast<NMLVCUSTOMDRAW*>(lParam),
                             [this, list](int row, int column) { return BarPercentOf(list, row, column); });
       }
+      if (header->code == LVN_ITEMACTIVATE && IsReportList(list)) {
+        OnRowActivated(list, reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem);
+        return 0;
+      }
       break;
     }
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
+      break;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       const int control = IndexOfHandle(draw->hwndItem);
@@ -474,6 +486,28 @@ void Win32Window::OnButton(int id) {
   if (control.kind != ControlKind::kButton || !events_.clicked) return;
   const Text name = control.name;  // the handler may close the window
   events_.clicked(*this, name);
+}
+
+bool Win32Window::IsReportList(int control) const {
+  return control >= 0 && control < static_cast<int>(controls_.size()) &&
+         layout().controls[static_cast<std::size_t>(control)].kind == ControlKind::kReportList;
+}
+
+void Win32Window::OnRowActivated(int list, int row) {
+  if (row < 0 || !events_.rowActivated) return;
+  const Text name = layout().controls[static_cast<std::size_t>(list)].name;  // the handler may close the window
+  events_.rowActivated(*this, name, row);
+}
+
+bool Win32Window::OnContextMenu(HWND source, LPARAM lParam) {
+  const int list = IndexOfHandle(source);
+  if (!IsReportList(list)) return false;
+  const RowMenuRequest request = RowMenuRequestOf(source, lParam);
+  if (request.row < 0 || !events_.rowMenu) return true;
+  menuPoint_ = request.point;
+  const Text name = layout().controls[static_cast<std::size_t>(list)].name;
+  events_.rowMenu(*this, name, request.row);
+  return true;
 }
 
 int Win32Window::IndexOfHandle(HWND handle) const {

@@ -51,6 +51,9 @@ class Win32Window : public BackendWindow {
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Where the last row menu was asked for, on the screen (ChooseFromMenu).
+  POINT menuPoint() const { return menuPoint_; }
+
  private:
   int RowsOf(int list) override;
   void AppendRow(int list) override;
@@ -78,6 +81,11 @@ class Win32Window : public BackendWindow {
   // Owner-drawn statics: the picture box's icon, stretched, and a wrapping label's rows.
   void DrawStatic(int control, const DRAWITEMSTRUCT& draw) const;
   void OnButton(int id);
+  // A list's row activated (double click, Enter) or its menu asked for
+  // (WM_CONTEXTMENU from `source`); the owner hears of it by the list's name.
+  void OnRowActivated(int list, int row);
+  bool OnContextMenu(HWND source, LPARAM lParam);
+  bool IsReportList(int control) const;
   // The index in the layout of the control whose window is `handle`, or -1.
   int IndexOfHandle(HWND handle) const;
   HWND Control(int index) const { return controls_[static_cast<std::size_t>(index)]; }
@@ -96,6 +104,7 @@ class Win32Window : public BackendWindow {
   bool shown_ = false;
   bool closed_ = false;
   bool inClosing_ = false;
+  POINT menuPoint_{};
   std::unique_ptr<TaskbarButton> taskbarButton_;  // made at the first progress shown
 };
 
