@@ -95,7 +95,7 @@ std::vector<std::uint32_t> CellPicture(ToolkitWindow& window, const Text& list, 
 
 // Sends a key press to a control of the window, as the window system does; a
 // repeat is a press while the key is still held down.
-enum class Key { kEscape, kEnter, kTab };
+enum class Key { kEscape, kEnter, kTab, kUp, kDown };
 void PressKey(ToolkitWindow& window, const Text& control, Key key, bool repeat = false);
 // Sends a fresh key press to the window wherever the window system would take
 // it, the focus staying where it is: to the control that has the focus, or,

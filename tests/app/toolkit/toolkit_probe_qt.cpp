@@ -46,6 +46,8 @@ Qt::Key QtKey(Key key) {
     case Key::kEscape: return Qt::Key_Escape;
     case Key::kEnter: return Qt::Key_Return;
     case Key::kTab: return Qt::Key_Tab;
+    case Key::kUp: return Qt::Key_Up;
+    case Key::kDown: return Qt::Key_Down;
   }
   return Qt::Key_unknown;
 }

@@ -116,6 +116,8 @@ WPARAM VirtualKey(Key key) {
     case Key::kEscape: return VK_ESCAPE;
     case Key::kEnter: return VK_RETURN;
     case Key::kTab: return VK_TAB;
+    case Key::kUp: return VK_UP;
+    case Key::kDown: return VK_DOWN;
   }
   return 0;
 }

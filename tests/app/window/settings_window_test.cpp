@@ -184,6 +184,34 @@ TEST_F(SettingsWindowTest, RefusedValueKeepsTheWindowOpenAndTheFileAsItWas) {
   }
 }
 
+// The number box's arrow keys step a number within the declared range and
+// bring a typed number outside it back inside; the file is written only by 确定.
+TEST_F(SettingsWindowTest, ArrowKeysStepTheNumberWithinItsRange) {
+  struct Step {
+    std::string typed;
+    testing::Key key;
+    std::string shown;
+  };
+  const std::vector<Step> steps = {
+      {"3", testing::Key::kUp, "4"},    {"3", testing::Key::kDown, "2"},  {"16", testing::Key::kUp, "16"},
+      {"1", testing::Key::kDown, "1"},  {"20", testing::Key::kDown, "16"}, {"0", testing::Key::kUp, "1"},
+      {"two", testing::Key::kUp, "1"},
+  };
+  MainWindow main(JobContext("127.0.0.1:9"), SettingsFile());
+  UseSettingsWindow(main, [&](ToolkitWindow& settings) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.typed);
+      testing::TypeText(settings, kParallel, step.typed);
+      testing::PressKey(settings, kParallel, step.key);
+      EXPECT_TRUE(WaitUntil([&] { return testing::ShownText(settings, kParallel) == step.shown; },
+                            std::chrono::milliseconds(5000)))
+          << testing::ShownText(settings, kParallel);
+    }
+    testing::Click(settings, kOkButton);
+  });
+  EXPECT_EQ(LoadSettingsForm(SettingsFile()).values.at("parallel"), "1");
+}
+
 // A file that is bad as it stands: the window says what and where, shows the
 // values that could be read, and 取消 or Esc leave the file as it is.
 TEST_F(SettingsWindowTest, BadFileAtOpenIsShownAndLeftAsItIsOnCancel) {
