@@ -40,15 +40,15 @@ class LineAppender {
   // itself); false when it cannot be.
   bool Open();
 
-  // Replaces the file's text with rewrite(text) while holding the file's
+  // Replaces the file's text with rewrite(text) while holding the writers'
   // lock, so that no line is appended meanwhile. The new text goes into a
   // temporary file beside it, flushed to the disk and renamed over the file,
   // so that a kill at any moment leaves either the old file or the new one
   // whole. A writer holding the old file open, in this process or another,
   // sees under the lock that its name now names another file, and opens that
-  // before it appends. False when it could not be done: the file stays as it
-  // was. On Windows a file held open cannot be replaced, and every writer
-  // holds it open, so there it always returns false and changes nothing.
+  // before it appends (on Windows no writer holds it open between lines). False when it could not be done (on Windows, while a
+  // run of an earlier version holds the file open, say): the file stays as it
+  // was.
   // index.Rewrite(CompactIndexText);
   bool Rewrite(const std::function<std::string(std::string_view)>& rewrite);
 
@@ -57,13 +57,12 @@ class LineAppender {
 
   // Closes the handle (a later call opens the file by its name again).
   void Close();
-  // True when the open handle is still the file that the name names (another
-  // writer's Rewrite has not replaced it).
-  bool HandleIsNamedFile() const;
 
   std::filesystem::path file_;
   TornLastLine torn_;
-  std::intptr_t handle_ = kNoHandle;  // the platform's file handle
+  // The platform's handle of the file that holds the writers' lock: the list
+  // itself (POSIX) or a lock file beside it (Windows).
+  std::intptr_t handle_ = kNoHandle;
 };
 
 }  // namespace zorvika

@@ -125,6 +125,15 @@ bool RewriteLocked(int fd, const std::filesystem::path& file,
          next.CommitAs(file);
 }
 
+// True when the open `fd` is still the file that the name `file` names
+// (another writer's Rewrite has not replaced it).
+bool IsNamedFile(int fd, const std::filesystem::path& file) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::stat(file.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
@@ -144,13 +153,6 @@ bool LineAppender::Open() {
   return true;
 }
 
-bool LineAppender::HandleIsNamedFile() const {
-  struct stat opened {};
-  struct stat named {};
-  return ::fstat(Fd(handle_), &opened) == 0 && ::stat(file_.c_str(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 bool LineAppender::Append(std::string_view line) {
   // Another writer's Rewrite may replace the file between our open and our
   // lock; each such replacement costs one more turn.
@@ -159,7 +161,7 @@ bool LineAppender::Append(std::string_view line) {
     {
       const FileLock lock(Fd(handle_));
       if (!lock.locked()) return false;
-      if (HandleIsNamedFile()) return AppendLocked(Fd(handle_), line, torn_);
+      if (IsNamedFile(Fd(handle_), file_)) return AppendLocked(Fd(handle_), line, torn_);
     }
     Close();
   }
@@ -175,7 +177,7 @@ bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& r
       if (!lock.locked()) return false;
       // Renamed while the old file's lock is held: a writer waiting for
       // that lock finds the name moved on once it has it.
-      if (HandleIsNamedFile()) done = RewriteLocked(Fd(handle_), file_, rewrite);
+      if (IsNamedFile(Fd(handle_), file_)) done = RewriteLocked(Fd(handle_), file_, rewrite);
     }
     Close();
     if (done) return *done;

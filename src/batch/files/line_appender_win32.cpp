@@ -1,26 +1,23 @@
-// LineAppender on Windows: the file is shared for reading, writing and
-// deletion, and every line is written with one WriteFile at the end of the file
-// while an exclusive LockFileEx is held. The lock covers one byte far beyond
-// any real end of file, so that it keeps other writers out without refusing
-// the readers that load the list meanwhile. Under the lock the open file is
-// compared with the one the name names (volume and file number), since a
-// Rewrite elsewhere may have renamed a new file over it (another platform's
-// run writing to a shared folder). Rewrite itself does nothing here.
+// LineAppender on Windows. A rename cannot replace a file that any handle holds
+// open, so the list is opened only for the moment of each append or rewrite,
+// and the writers' lock lives on a hidden file beside it, "<list>.lock", which
+// is never replaced: an exclusive LockFileEx on one byte far beyond its end,
+// which the system drops when its holder dies. Every line is written with one
+// WriteFile at the end of the list while that lock is held; a rewrite under the
+// same lock writes the new text into a temporary file and renames it over the
+// list, so that a kill leaves the old list or the new one whole.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
 #include "batch/files/line_appender.h"
+#include "batch/files/temporary_file.h"
 
 namespace zorvika {
 namespace {
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// How often a writer opens the file again when another writer replaced it
-// between its open and its lock: far more than runs ever share one folder.
-constexpr int kReopenTurns = 64;
 
 // The locked byte: offset 2^62.
 constexpr DWORD kLockOffsetHigh = 0x40000000;
@@ -113,19 +110,45 @@ bool AppendLocked(HANDLE file, std::string_view line, TornLastLine torn) {
   return false;
 }
 
-// The volume and file number of an open file, which tell two files apart.
-struct FileIdentity {
-  DWORD volume = 0;
-  DWORD high = 0;
-  DWORD low = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileInformationByHandle(file, &information) == 0) return std::nullopt;
-  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+// Opens the list itself for reading and writing, creating it when missing;
+// INVALID_HANDLE_VALUE when it cannot be. Sharing deletion lets a reader's
+// handle stand aside for a rename, for as long as this one is closed again.
+HANDLE OpenList(const std::filesystem::path& file) {
+  return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+
+// The whole text of the open `file`, or none when it cannot be read.
+std::optional<std::string> ReadAll(HANDLE file) {
+  std::string text;
+  char block[1 << 16];
+  for (std::uint64_t offset = 0;;) {
+    OVERLAPPED position = At(offset);
+    DWORD got = 0;
+    if (ReadFile(file, block, sizeof block, &got, &position) == 0) {
+      if (GetLastError() == ERROR_HANDLE_EOF) return text;
+      return std::nullopt;
+    }
+    if (got == 0) return text;
+    text.append(block, got);
+    offset += got;
+  }
+}
+
+// Closes a handle when it goes.
+class ClosedAtEnd {
+ public:
+  explicit ClosedAtEnd(HANDLE handle) : handle_(handle) {}
+  ~ClosedAtEnd() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  ClosedAtEnd(const ClosedAtEnd&) = delete;
+  ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
 
 }  // namespace
 
@@ -139,47 +162,51 @@ void LineAppender::Close() {
 }
 
 bool LineAppender::Open() {
-  if (handle_ != kNoHandle) return true;
-  const HANDLE file = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  handle_ = reinterpret_cast<std::intptr_t>(file);
-  return true;
-}
-
-bool LineAppender::HandleIsNamedFile() const {
-  // Opened for no access at all, so that it neither needs nor refuses any share mode.
-  const HANDLE named = CreateFileW(file_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  const std::optional<FileIdentity> namedIdentity = IdentityOf(named);
-  CloseHandle(named);
-  const std::optional<FileIdentity> openIdentity = IdentityOf(Handle(handle_));
-  return namedIdentity && openIdentity && *namedIdentity == *openIdentity;
+  if (handle_ == kNoHandle) {
+    std::filesystem::path lockName = file_;
+    lockName += ".lock";
+    // Not shared for deletion: while a run holds it, it cannot be deleted
+    // from under the runs that share it.
+    const HANDLE lock = CreateFileW(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<std::intptr_t>(lock);
+  }
+  // The list itself is created now, so that a list that cannot be written is
+  // known before the first line.
+  const ClosedAtEnd list(OpenList(file_));
+  return list.get() != INVALID_HANDLE_VALUE;
 }
 
 bool LineAppender::Append(std::string_view line) {
-  // Another writer's Rewrite may replace the file between our open and our
-  // lock; each such replacement costs one more turn.
-  for (int turn = 0; turn < kReopenTurns; ++turn) {
-    if (!Open()) return false;
-    {
-      const FileLock lock(Handle(handle_));
-      if (!lock.locked()) return false;
-      if (HandleIsNamedFile()) return AppendLocked(Handle(handle_), line, torn_);
-    }
-    Close();
-  }
-  return false;
+  if (handle_ == kNoHandle && !Open()) return false;
+  const FileLock lock(Handle(handle_));
+  if (!lock.locked()) return false;
+  const ClosedAtEnd list(OpenList(file_));
+  if (list.get() == INVALID_HANDLE_VALUE) return false;
+  // Runs of earlier versions hold the list open and lock this byte of it
+  // instead; taking it too keeps their lines and ours apart.
+  const FileLock earlierRunsLock(list.get());
+  if (!earlierRunsLock.locked()) return false;
+  return AppendLocked(list.get(), line, torn_);
 }
 
-bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>&) {
-  // A file cannot be replaced by a rename while any handle holds it open, and
-  // every writer holds the list open for as long as its job runs (the lock
-  // lives on that handle): the rename would wait for the other runs and then
-  // fail. So the list is left as it is; it stays whole and correct, only larger.
-  return false;
+bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& rewrite) {
+  if (handle_ == kNoHandle && !Open()) return false;
+  const FileLock lock(Handle(handle_));
+  if (!lock.locked()) return false;
+  std::optional<std::string> text;
+  {
+    const ClosedAtEnd list(OpenList(file_));
+    if (list.get() == INVALID_HANDLE_VALUE) return false;
+    text = ReadAll(list.get());
+  }  // closed before the rename, which no open handle of the list allows
+  if (!text) return false;
+  const std::string replacement = rewrite(*text);
+  TemporaryFile next(file_.parent_path());
+  return next.IsOpen() &&
+         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
+         next.CommitAs(file_);
 }
 
 }  // namespace zorvika

@@ -73,12 +73,13 @@ class ZorvikaProgramTest : public ::testing::Test {
   Finished Run(const std::vector<std::string>& arguments) const { return RunToEnd(kProgram, arguments, logFolder); }
 
   // Every file below the output folder but the saved index (looked at by the
-  // tests of daily runs), as sorted UTF-8 paths relative to it.
+  // tests of daily runs) and the lock file that Windows keeps beside it, as
+  // sorted UTF-8 paths relative to it.
   std::vector<std::string> FilesWritten() const {
     std::vector<std::string> files;
     if (!std::filesystem::exists(outputFolder)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outputFolder)) {
-      if (entry.is_directory() || entry.path() == IndexFile()) continue;
+      if (entry.is_directory() || entry.path() == IndexFile() || entry.path().extension() == ".lock") continue;
       const std::u8string relative = entry.path().lexically_relative(outputFolder).generic_u8string();
       files.emplace_back(relative.begin(), relative.end());
     }

@@ -27,7 +27,7 @@ std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file()) continue;
+    if (!it->is_regular_file() || it->path().extension() == ".lock") continue;
     const std::u8string name = std::filesystem::relative(it->path(), folder).generic_u8string();
     files.emplace_back(name.begin(), name.end());
   }

@@ -21,8 +21,9 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// Every regular file below `folder`, as UTF-8 paths relative to it with "/"
-// between the names, sorted: {"下载视频/1/a.mp4", ...}.
+// Every regular file below `folder` but the lock files that Windows keeps
+// beside the index and the archive ("*.lock"), as UTF-8 paths relative to it
+// with "/" between the names, sorted: {"下载视频/1/a.mp4", ...}.
 std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
 
 }  // namespace zorvika::testing

@@ -1,7 +1,10 @@
 #include "batch/files/killed_writer.h"
 
 #include <string>
+#include <thread>
 
+#include "batch/files/line_appender.h"
+#include "batch/files/saved_lists.h"
 #include "batch/files/temporary_file.h"
 
 #ifdef _WIN32
@@ -23,6 +26,11 @@ void WriteOrphan(const std::filesystem::path& folder, std::size_t size, Temporar
   orphan->Write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+// Rewrites the list `file` as a job's start does.
+void RewriteList(const std::filesystem::path& file) {
+  LineAppender(file, TornLastLine::kDrop).Rewrite(CompactIndexText);
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -30,32 +38,44 @@ void WriteOrphan(const std::filesystem::path& folder, std::size_t size, Temporar
 namespace {
 
 constexpr const wchar_t* kWriterFlag = L"--zorvika-killed-writer";
+constexpr const wchar_t* kRewriterFlag = L"--zorvika-killed-rewrite";
 
-// The test program started as the writer: "<program> --zorvika-killed-writer <folder> <size>".
-// Runs before main, writes, reports on standard output and waits to be killed.
+// Says on standard output whether the work began ('1' or '0').
+void Report(bool began) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), began ? "1" : "0", 1, &written, nullptr);
+}
+
+// The test program started as the writer, "<program> --zorvika-killed-writer
+// <folder> <size>", or as the rewriter, "<program> --zorvika-killed-rewrite
+// <file>". Runs before main, works and waits to be killed.
 const bool kRunAsWriter = [] {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr || count != 4 || std::wstring(arguments[1]) != kWriterFlag) {
-    LocalFree(arguments);
-    return false;
+  if (arguments != nullptr && count == 4 && std::wstring(arguments[1]) == kWriterFlag) {
+    TemporaryFile* orphan = nullptr;
+    WriteOrphan(std::filesystem::path(arguments[2]), static_cast<std::size_t>(_wtoi(arguments[3])), orphan);
+    Report(orphan->IsOpen());
+    Sleep(INFINITE);
   }
-  TemporaryFile* orphan = nullptr;
-  WriteOrphan(std::filesystem::path(arguments[2]), static_cast<std::size_t>(_wtoi(arguments[3])), orphan);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), orphan->IsOpen() ? "1" : "0", 1, &written, nullptr);
-  Sleep(INFINITE);
-  return true;
+  if (arguments != nullptr && count == 3 && std::wstring(arguments[1]) == kRewriterFlag) {
+    Report(true);
+    RewriteList(std::filesystem::path(arguments[2]));
+    Sleep(INFINITE);
+  }
+  LocalFree(arguments);
+  return false;
 }();
 
-}  // namespace
-
-bool LeaveFileOfKilledWriter(const std::filesystem::path& folder, std::size_t size) {
+// Starts this test program with `flags`, waits until it says whether its work
+// began, runs `whileRunning` and kills it. False when it could not be started
+// or its work could not begin.
+template <typename Action>
+bool RunChildAndKill(const std::wstring& flags, Action whileRunning) {
   wchar_t program[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
   if (length == 0 || length >= MAX_PATH * 4) return false;
-  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + kWriterFlag + L" \"" + folder.wstring() +
-                             L"\" " + std::to_wstring(size);
+  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + flags;
 
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -74,15 +94,28 @@ bool LeaveFileOfKilledWriter(const std::filesystem::path& folder, std::size_t si
   CloseHandle(writeEnd);  // the child holds the only write end: a crash ends the read below
   char ready = 0;
   DWORD read = 0;
-  const bool wrote = started && ReadFile(readEnd, &ready, 1, &read, nullptr) && read == 1 && ready == '1';
+  const bool began = started && ReadFile(readEnd, &ready, 1, &read, nullptr) && read == 1 && ready == '1';
   CloseHandle(readEnd);
   if (started) {
+    if (began) whileRunning();
     TerminateProcess(process.hProcess, 9);
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
   }
-  return wrote;
+  return began;
+}
+
+}  // namespace
+
+bool LeaveFileOfKilledWriter(const std::filesystem::path& folder, std::size_t size) {
+  return RunChildAndKill(std::wstring(kWriterFlag) + L" \"" + folder.wstring() + L"\" " + std::to_wstring(size),
+                         [] {});
+}
+
+bool KillRewriteAfter(const std::filesystem::path& file, std::chrono::microseconds delay) {
+  return RunChildAndKill(std::wstring(kRewriterFlag) + L" \"" + file.wstring() + L"\"",
+                         [delay] { std::this_thread::sleep_for(delay); });
 }
 
 #else
@@ -107,6 +140,27 @@ bool LeaveFileOfKilledWriter(const std::filesystem::path& folder, std::size_t si
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   return wrote;
+}
+
+bool KillRewriteAfter(const std::filesystem::path& file, std::chrono::microseconds delay) {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    (void)!write(ready[1], "1", 1);
+    RewriteList(file);
+    pause();  // killed here, if not before
+    _exit(0);
+  }
+  close(ready[1]);
+  char signal = 0;
+  const bool began = read(ready[0], &signal, 1) == 1;
+  close(ready[0]);
+  if (began) std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return began;
 }
 
 #endif

@@ -14,12 +14,7 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
+#include "batch/files/killed_writer.h"
 #include "batch/files/line_appender.h"
 #include "batch/files/saved_lines.h"
 #include "batch/files/saved_lists.h"
@@ -231,16 +226,6 @@ TEST_F(LineFileTest, ManyWritersAtOnceKeepEveryLineWhole) {
 // (every 2 ms) with its live lines: each writer notices the new file under the lock and appends
 // there, so no line is lost to a file that no name leads to any more.
 TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
-#ifdef _WIN32
-  // No file held open can be replaced here: the list stays as it is.
-  Write(IndexLine({"http://a/v/1", "1", "a.mp4", 1}) + IndexLine({"http://a/v/1", "1", "a.mp4", 2}));
-  const std::string before = Read();
-  LineAppender appender(file, TornLastLine::kDrop);
-  ASSERT_TRUE(appender.Append(IndexLine({"http://a/v/2", "1", "b.mp4", 3})));
-  EXPECT_FALSE(appender.Rewrite(CompactIndexText));
-  EXPECT_EQ(Read(), before + IndexLine({"http://a/v/2", "1", "b.mp4", 3}));
-  GTEST_SKIP() << "Windows does not rewrite a list";
-#endif
   constexpr int kWriters = 3;
   constexpr int kLines = 200;
   std::atomic<bool> writing{true};
@@ -278,7 +263,6 @@ TEST_F(LineFileTest, WritersKeepEveryLineWhileTheFileIsRewritten) {
   for (const auto& [address, entry] : index.entries) EXPECT_EQ(entry.fileName, "v.mp4") << address;
 }
 
-#ifndef _WIN32
 // A run killed at any moment of a rewrite leaves the index whole: either the
 // old text or the compacted one, never a mix, and nothing else in its place.
 TEST_F(LineFileTest, ARewriteKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
@@ -293,16 +277,7 @@ TEST_F(LineFileTest, ARewriteKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   // and after the rename (however slow the machine) and 20 times at least.
   for (int attempt = 0; attempt < 400 && (attempt < 20 || oldSeen == 0 || newSeen == 0); ++attempt) {
     Write(old);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      LineAppender(file, TornLastLine::kDrop).Rewrite(CompactIndexText);
-      _exit(0);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(attempt * 500));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_TRUE(batchtest::KillRewriteAfter(file, std::chrono::microseconds(attempt * 500)));
     const std::string now = Read();
     ASSERT_TRUE(now == old || now == compact) << "attempt " << attempt << ": " << now.size() << " bytes";
     (now == old ? oldSeen : newSeen)++;
@@ -310,7 +285,6 @@ TEST_F(LineFileTest, ARewriteKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(newSeen, 0);
 }
-#endif
 
 }  // namespace
 }  // namespace zorvika

@@ -138,12 +138,14 @@ class BatchTest : public ::testing::Test {
   }
 
   // Every file in the sandbox but the saved index that every job keeps (its
-  // own tests look at it), as UTF-8 paths relative to the program directory
+  // own tests look at it) and the lock files that Windows keeps beside the
+  // index and the archive, as UTF-8 paths relative to the program directory
   // ("../x" for one beside it), sorted.
   std::vector<std::string> FilesOnDisk() const {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
-      if (!entry.is_directory() && entry.path() != programDirectory / Utf8Path(kVideoFolderUtf8) / kIndexFileName) {
+      if (!entry.is_directory() && entry.path() != programDirectory / Utf8Path(kVideoFolderUtf8) / kIndexFileName &&
+          entry.path().extension() != ".lock") {
         std::u8string relative = entry.path().lexically_relative(programDirectory).generic_u8string();
         files.emplace_back(relative.begin(), relative.end());
       }

@@ -140,9 +140,6 @@ TEST_F(DailyRunTest, AFileSavedBeforeTheIndexExistedIsFoundAndEntersTheIndex) {
 // videos again) is rewritten at a job's start with its live lines only; it
 // says the same, so the job still finds both videos saved.
 TEST_F(DailyRunTest, AJobStartCompactsAnIndexOfMostlySupersededLines) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows does not rewrite the index (a file held open cannot be replaced)";
-#endif
   demo::DemoSite site({{1, {Video("a", 200000), Video("b", 210000)}}});
   RunJob(site, "1", "1");
   const SavedIndex saved = LoadSavedIndex(IndexPath());
