@@ -12,6 +12,7 @@
 
 #include "app/settings/read_settings.h"
 #include "app/settings/replace_file.h"
+#include "batch/files/sync_folder.h"
 #include "batch/files/temporary_file.h"
 
 namespace zorvika {
@@ -38,13 +39,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     left -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ std::string ReplaceFileContents(const std::filesystem::path& file, const std::st
     ::unlink(temporary.c_str());
     return Failure(file, "cannot be replaced", saved);
   }
-  SyncFolder(folder.empty() ? "." : folder);
+  SyncFolder(folder);
   return "";
 }
 
