@@ -93,8 +93,8 @@ class MainWindowJobView final : public JobObserver {
   WindowJobEnd End() const {
     WindowJobEnd end;
     end.counts = counts_;
-    for (const auto& [listRow, done] : rowDone_) {
-      if (!done) end.unfinishedRows.push_back(listRow);
+    for (const auto& [listRow, shown] : rows_) {
+      if (!shown.outcome) end.unfinishedRows.push_back(listRow);
     }
     end.stopped = !ended_;
     return end;
@@ -112,7 +112,7 @@ class MainWindowJobView final : public JobObserver {
     if (&window == &nothing_) return;
     progress_.PageStarted();
     if (!places_.retry()) {
-      rowDone_.clear();
+      rows_.clear();
       places_.Forget();
       window.DeleteAllRows(kResultList);
       TellRows(RowsChange{.cleared = true});
@@ -143,16 +143,19 @@ class MainWindowJobView final : public JobObserver {
     }
     progress_.RowListed();
     if (listRow < 0) return;
-    rowDone_[listRow] = false;
     rows_[listRow] = WindowRow{.listed = row};
     TellRows(RowsChange{.listRow = listRow, .row = rows_[listRow]});
   }
   void PageListed(std::int32_t page) override { Log(PageListedMessage(page)); }
   void RowStarted(const RowId& row) override {
-    Window().SetCellText(kResultList, places_.Of(row), kStatusColumn, DownloadingStatus());
+    const int listRow = places_.Of(row);
+    if (listRow < 0) return;  // a row of a page the list no longer shows
+    Window().SetCellText(kResultList, listRow, kStatusColumn, DownloadingStatus());
   }
   void RowProgress(const RowId& row, std::int64_t received, std::int64_t expected) override {
-    Window().SetCellProgress(kResultList, places_.Of(row), kStatusColumn, received, expected);
+    const int listRow = places_.Of(row);
+    if (listRow < 0) return;
+    Window().SetCellProgress(kResultList, listRow, kStatusColumn, received, expected);
   }
   void RowFinished(const RowId& row, const RowEnd& end) override {
     WindowControls& window = Window();
@@ -164,7 +167,6 @@ class MainWindowJobView final : public JobObserver {
     ShowProgress();
     const int listRow = places_.Of(row);
     if (listRow < 0) return;  // a row of a page the list no longer shows
-    rowDone_[listRow] = true;
     window.SetCellText(kResultList, listRow, kStatusColumn, RowStatus(end));
     WindowRow& shown = rows_[listRow];
     shown.outcome = end.outcome;
@@ -216,8 +218,9 @@ class MainWindowJobView final : public JobObserver {
   std::filesystem::path programDirectory_;  // RowEnd::file is below it
   const WindowJobExtras& extras_;
   RowPlaces places_;
-  std::map<int, WindowRow> rows_;  // the list rows of this job, by list row
-  std::map<int, bool> rowDone_;    // the same rows: whether each shows its outcome
+  // The rows the list shows of this job, by list row: a new page starts them
+  // afresh. A row without an outcome has not finished.
+  std::map<int, WindowRow> rows_;
   JobCounts counts_;
   JobProgressCount progress_;  // for the taskbar button
   bool ended_ = false;         // JobEnded reached the window

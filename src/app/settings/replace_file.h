@@ -1,7 +1,8 @@
 // Replaces a file's bytes whole or not at all: the new bytes go to a temporary
 // file beside it, flushed to the disk, which is then renamed over the file, so
 // that a crash or a full disk leaves either the old file or the new one.
-// Platform backend: replace_file_posix.cpp, replace_file_win32.cpp.
+// The file's folder is made above the backends (replace_file.cpp); the rest is
+// the platform's (replace_file_backend.h).
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,6 @@ namespace zorvika {
 // and flushed, just before the rename (tests stop the process there).
 // ReplaceFileContents("/home/me/.config/zorvika/zorvika.conf", "parallel = 4\n") == "".
 std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
-                        const std::function<void()>& afterTemporaryWritten = nullptr);
+                                const std::function<void()>& afterTemporaryWritten = nullptr);
 
 }  // namespace zorvika

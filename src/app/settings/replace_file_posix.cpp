@@ -1,4 +1,4 @@
-// ReplaceFileContents on POSIX: the temporary file is created exclusively with mode
+// ReplaceFileInItsFolder on POSIX: the temporary file is created exclusively with mode
 // 0600, so that no one else can open it while it holds the new bytes, is given
 // the old file's mode and owner, flushed with fsync and renamed over the file;
 // the folder is flushed too, so that the rename lasts across a power cut.
@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "app/settings/read_settings.h"
-#include "app/settings/replace_file.h"
+#include "app/settings/replace_file_backend.h"
+#include "batch/files/sync_folder.h"
 #include "batch/files/temporary_file.h"
 
 namespace zorvika {
@@ -40,23 +40,11 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
-std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
-                        const std::function<void()>& afterTemporaryWritten) {
+std::string ReplaceFileInItsFolder(const std::filesystem::path& file, const std::string& bytes,
+                                   const std::function<void()>& afterTemporaryWritten) {
   const std::filesystem::path folder = file.parent_path();
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    std::filesystem::create_directories(folder, error);
-    if (error) return Failure(folder, "cannot create the folder", error.value());
-  }
   struct stat old {};
   const bool exists = ::stat(file.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return Failure(file, "cannot be read", errno);
@@ -86,7 +74,7 @@ std::string ReplaceFileContents(const std::filesystem::path& file, const std::st
     ::unlink(temporary.c_str());
     return Failure(file, "cannot be replaced", saved);
   }
-  SyncFolder(folder.empty() ? "." : folder);
+  SyncFolder(folder);
   return "";
 }
 

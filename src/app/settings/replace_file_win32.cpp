@@ -1,4 +1,4 @@
-// ReplaceFileContents on Windows: the temporary file is created exclusively, flushed
+// ReplaceFileInItsFolder on Windows: the temporary file is created exclusively, flushed
 // with FlushFileBuffers and moved over the file with MoveFileExW, replacing it
 // and writing the move through to the disk before it returns. The new file
 // takes its folder's access (the user's profile keeps it to the user).
@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/settings/read_settings.h"
-#include "app/settings/replace_file.h"
+#include "app/settings/replace_file_backend.h"
 #include "batch/files/temporary_file.h"
 
 namespace zorvika {
@@ -39,14 +39,9 @@ bool WriteAll(HANDLE handle, const std::string& bytes) {
 
 }  // namespace
 
-std::string ReplaceFileContents(const std::filesystem::path& file, const std::string& bytes,
-                        const std::function<void()>& afterTemporaryWritten) {
+std::string ReplaceFileInItsFolder(const std::filesystem::path& file, const std::string& bytes,
+                                   const std::function<void()>& afterTemporaryWritten) {
   const std::filesystem::path folder = file.parent_path();
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    std::filesystem::create_directories(folder, error);
-    if (error) return Failure(folder, "cannot create the folder", static_cast<DWORD>(error.value()));
-  }
   const std::filesystem::path temporary = NewTemporaryFileName(folder.empty() ? "." : folder);
   HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Failure(temporary, "cannot create a temporary file", GetLastError());

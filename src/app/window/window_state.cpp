@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/job_view/main_window_controls.h"
-#include "batch/files/temporary_file.h"
+#include "app/settings/replace_file.h"
 
 namespace zorvika {
 namespace {
@@ -74,14 +74,7 @@ bool WriteWindowState(const std::filesystem::path& file, const WindowState& stat
   if (IsRememberedPage(state.firstPage)) text << "first-page = " << state.firstPage.bytes() << "\n";
   if (IsRememberedPage(state.lastPage)) text << "last-page = " << state.lastPage.bytes() << "\n";
   if (state.place) text << "left = " << state.place->left << "\ntop = " << state.place->top << "\n";
-  const std::string bytes = text.str();
-
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  TemporaryFile temporary(file.parent_path());
-  if (!temporary.IsOpen()) return false;
-  if (!temporary.Write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return false;
-  return temporary.CommitAs(file);
+  return ReplaceFileContents(file, text.str()).empty();
 }
 
 }  // namespace zorvika

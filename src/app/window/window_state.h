@@ -27,9 +27,10 @@ struct WindowState {
 // "first-page = 5\nlast-page = x\n" gives firstPage "5", lastPage "".
 WindowState ReadWindowState(const std::filesystem::path& file);
 
-// Writes `state` to `file` whole (a temporary file beside it, renamed over
-// it), creating its folder; the old file stays whole when that fails. Gives
-// whether it was written.
+// Writes `state` to `file` whole, as ReplaceFileContents does (a temporary
+// file beside it, renamed over it; its folder created, a new file kept to its
+// owner); the old file stays whole when that fails. Gives whether it was
+// written.
 bool WriteWindowState(const std::filesystem::path& file, const WindowState& state);
 
 // `layout` (the main window's) opening with what `state` remembers: the page

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "batch/files/sync_folder.h"
 #include "batch/files/temporary_file.h"
 
 namespace zorvika {
@@ -19,14 +20,6 @@ namespace {
 constexpr off_t kWriteBackStep = off_t{8} << 20;
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
-
-// Makes a rename in `folder` last across a power cut.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 }  // namespace
 

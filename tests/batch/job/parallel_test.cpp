@@ -155,5 +155,29 @@ TEST_F(BatchTest, OverlappingPagesKeepEveryTransferBusyAndEachPageInOrder) {
   }
 }
 
+// The window's job over overlapping pages: page 1's last row still comes
+// down when page 2 empties the list for its one row. The job ends whole, so
+// no row counts as unfinished, though page 1 had more rows than the list now
+// shows and its last one ended once the list had forgotten it.
+TEST_F(BatchTest, WindowJobOverOverlappingPagesEndsWithNoUnfinishedRow) {
+  demo::SiteVideo slow = Video("p1v2", 300000);
+  slow.bytesPerSecond = 1000000;
+  demo::DemoSite site({{1, {Video("p1v0", 200000), Video("p1v1", 200000), slow}}, {2, {Video("p2v0", 200000)}}});
+  BatchContext context = Context(site);
+  context.overlapPages = true;
+  controls.texts[kFirstPageBox.bytes()] = Text("1");
+  controls.texts[kLastPageBox.bytes()] = Text("2");
+  OverlapObserver observer;
+
+  const WindowJobEnd end = RunBatch(controls, context, WindowJobExtras{.alsoTell = &observer});
+
+  ASSERT_LT(observer.PlaceOf("page 2 started"), observer.PlaceOf("row 1/2 ended"));
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.unfinishedRows, std::vector<int>{});
+  EXPECT_EQ(end.counts.savedRows, 4);
+  ASSERT_EQ(controls.rows.size(), 1u);
+  EXPECT_EQ(controls.rows[0][kStatusColumn], kDownloaded);
+}
+
 }  // namespace
 }  // namespace zorvika::batchtest
