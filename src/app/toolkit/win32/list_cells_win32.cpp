@@ -93,7 +93,12 @@ void FitColumns(HWND list, const std::vector<ListColumn>& columns) {
     const bool last = index + 1 == static_cast<int>(columns.size());
     if (last && roomLeft > 0) width += roomLeft;
     if (column.givesWayToScrollBar && roomLeft < 0) width = std::max(width + roomLeft, 0);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0));
+    // Setting a width, even the same one, makes the list lay out its header
+    // and repaint every row: a row added to a list whose scroll bar stays
+    // as it was changes nothing here.
+    if (SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0) != width) {
+      SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0));
+    }
     ++index;
   }
 }

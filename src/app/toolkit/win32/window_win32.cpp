@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,11 @@ constexpr wchar_t kWindowClass[] = L"ZorvikaWindow";
 constexpr int kFirstControlId = 100;
 constexpr int kFirstUpDownId = 2000;
 constexpr int kFirstBrowseId = 4000;
+
+// Posted to the window by the first row appended in a turn of its message
+// loop: the lists that took rows are drawn again (ReleaseHeldLists).
+constexpr UINT kReleaseListsMessage = WM_APP + 1;
+
 // The width of a path box's 浏览... button, and the gap before it.
 constexpr int kBrowseButtonWidth = 64;
 constexpr int kBrowseButtonGap = 4;
@@ -226,6 +232,9 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case kReleaseListsMessage:
+      ReleaseHeldLists();
+      return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstBrowseId) {
         OnBrowse(LOWORD(wParam) - kFirstBrowseId);
@@ -271,17 +280,42 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 int Win32Window::RowsOf(int list) { return zorvika::RowsOf(Control(list)); }
 
 void Win32Window::AppendRow(int list) {
+  // A list lays itself out again (its scroll bar, its header and every row)
+  // for each row it takes, and a page's rows come all at once: so a shown
+  // list is held undrawn (WM_SETREDRAW) until the message loop turns, and laid
+  // out once then. A hidden one is not held: letting a window draw again
+  // may show it.
+  const HWND handle = Control(list);
+  bool held = std::find(listsHeld_.begin(), listsHeld_.end(), list) != listsHeld_.end();
+  if (!held && IsWindowVisible(handle)) {
+    SendMessageW(handle, WM_SETREDRAW, FALSE, 0);
+    if (listsHeld_.empty()) PostMessageW(handle_, kReleaseListsMessage, 0, 0);
+    listsHeld_.push_back(list);
+    held = true;
+  }
   LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = RowsOf(list);
   item.pszText = const_cast<wchar_t*>(L"");
-  SendMessageW(Control(list), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  FitColumns(Control(list), ColumnsOf(list));
+  SendMessageW(handle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  if (!held) FitColumns(handle, ColumnsOf(list));
+}
+
+void Win32Window::ReleaseHeldLists() {
+  for (int list : listsHeld_) {
+    SendMessageW(Control(list), WM_SETREDRAW, TRUE, 0);
+    FitColumns(Control(list), ColumnsOf(list));
+    InvalidateRect(Control(list), nullptr, TRUE);
+  }
+  listsHeld_.clear();
 }
 
 void Win32Window::RemoveAllRows(int list) {
+  // The columns keep their widths until rows come again (AppendRow fits
+  // them): a list emptied for the next page would otherwise widen a column
+  // for the scroll bar gone and narrow it again for the next page's rows,
+  // and each width set lays out the whole list again.
   SendMessageW(Control(list), LVM_DELETEALLITEMS, 0, 0);
-  FitColumns(Control(list), ColumnsOf(list));
 }
 
 void Win32Window::SetCell(int list, int row, int column, const Text& text) {

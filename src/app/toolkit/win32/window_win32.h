@@ -81,6 +81,9 @@ class Win32Window : public BackendWindow {
   // Owner-drawn statics: the picture box's icon, stretched, and a wrapping label's rows.
   void DrawStatic(int control, const DRAWITEMSTRUCT& draw) const;
   void OnButton(int id);
+  // Lets the lists that AppendRow held be drawn again, and fits their columns
+  // to the scroll bar that the new rows may have brought.
+  void ReleaseHeldLists();
   // A list's row activated (double click, Enter) or its menu asked for
   // (WM_CONTEXTMENU from `source`); the owner hears of it by the list's name.
   void OnRowActivated(int list, int row);
@@ -106,6 +109,9 @@ class Win32Window : public BackendWindow {
   bool inClosing_ = false;
   POINT menuPoint_{};
   std::unique_ptr<TaskbarButton> taskbarButton_;  // made at the first progress shown
+  // The lists that took rows in this turn of the message loop, held undrawn
+  // until ReleaseHeldLists draws them and fits their columns.
+  std::vector<int> listsHeld_;
 };
 
 // The window of this backend that `handle` (a window or one of its controls)
