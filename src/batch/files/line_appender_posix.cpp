@@ -118,11 +118,7 @@ bool RewriteLocked(int fd, const std::filesystem::path& file,
                    const std::function<std::string(std::string_view)>& rewrite) {
   const std::optional<std::string> text = ReadAll(fd);
   if (!text) return false;
-  const std::string replacement = rewrite(*text);
-  TemporaryFile next(file.parent_path());
-  return next.IsOpen() &&
-         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
-         next.CommitAs(file);
+  return ReplaceThroughTemporaryFile(file, rewrite(*text));
 }
 
 // True when the open `fd` is still the file that the name `file` names

@@ -202,11 +202,7 @@ bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& r
     text = ReadAll(list.get());
   }  // closed before the rename, which no open handle of the list allows
   if (!text) return false;
-  const std::string replacement = rewrite(*text);
-  TemporaryFile next(file_.parent_path());
-  return next.IsOpen() &&
-         next.Write(reinterpret_cast<const unsigned char*>(replacement.data()), replacement.size()) &&
-         next.CommitAs(file_);
+  return ReplaceThroughTemporaryFile(file_, rewrite(*text));
 }
 
 }  // namespace zorvika

@@ -46,4 +46,10 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
   return removed;
 }
 
+bool ReplaceThroughTemporaryFile(const std::filesystem::path& target, std::string_view bytes) {
+  TemporaryFile next(target.parent_path());
+  return next.IsOpen() && next.Write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) &&
+         next.CommitAs(target);
+}
+
 }  // namespace zorvika

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace zorvika {
 
@@ -44,6 +45,12 @@ class TemporaryFile {
   std::uint64_t written_ = 0;         // bytes in the file
   std::uint64_t writtenBack_ = 0;     // bytes whose write to the disk has been started
 };
+
+// Replaces the file `target` with one holding `bytes`: they are written into a
+// TemporaryFile beside it, which is then committed over it. False when that
+// could not be done; `target` is then untouched.
+// ReplaceThroughTemporaryFile(folder / "zorvika-index.txt", compactedText);
+bool ReplaceThroughTemporaryFile(const std::filesystem::path& target, std::string_view bytes);
 
 // A name for a new temporary file in `folder` that no other writer picks: a
 // random part drawn for each name and a counter.
