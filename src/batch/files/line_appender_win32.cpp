@@ -150,6 +150,21 @@ class ClosedAtEnd {
   HANDLE handle_;
 };
 
+// Opens the lock file beside `list` into `handle` unless it is open already;
+// false when it cannot be. Not shared for deletion: while a run holds it, it
+// cannot be deleted from under the runs that share it.
+bool OpenLockFile(const std::filesystem::path& list, std::intptr_t& handle) {
+  constexpr std::intptr_t kNoHandle = -1;
+  if (handle != kNoHandle) return true;
+  std::filesystem::path lockName = list;
+  lockName += ".lock";
+  const HANDLE lock = CreateFileW(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) return false;
+  handle = reinterpret_cast<std::intptr_t>(lock);
+  return true;
+}
+
 }  // namespace
 
 LineAppender::LineAppender(std::filesystem::path file, TornLastLine torn) : file_(std::move(file)), torn_(torn) {}
@@ -162,24 +177,18 @@ void LineAppender::Close() {
 }
 
 bool LineAppender::Open() {
-  if (handle_ == kNoHandle) {
-    std::filesystem::path lockName = file_;
-    lockName += ".lock";
-    // Not shared for deletion: while a run holds it, it cannot be deleted
-    // from under the runs that share it.
-    const HANDLE lock = CreateFileW(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (lock == INVALID_HANDLE_VALUE) return false;
-    handle_ = reinterpret_cast<std::intptr_t>(lock);
-  }
-  // The list itself is created now, so that a list that cannot be written is
-  // known before the first line.
+  if (!OpenLockFile(file_, handle_)) return false;
+  // The list is created now, so that a list that cannot be written is known
+  // before the first line; under the lock, since a rewrite's new list may be
+  // held by its writer for a moment after the rename.
+  const FileLock lock(Handle(handle_));
+  if (!lock.locked()) return false;
   const ClosedAtEnd list(OpenList(file_));
   return list.get() != INVALID_HANDLE_VALUE;
 }
 
 bool LineAppender::Append(std::string_view line) {
-  if (handle_ == kNoHandle && !Open()) return false;
+  if (!OpenLockFile(file_, handle_)) return false;
   const FileLock lock(Handle(handle_));
   if (!lock.locked()) return false;
   const ClosedAtEnd list(OpenList(file_));
@@ -192,7 +201,7 @@ bool LineAppender::Append(std::string_view line) {
 }
 
 bool LineAppender::Rewrite(const std::function<std::string(std::string_view)>& rewrite) {
-  if (handle_ == kNoHandle && !Open()) return false;
+  if (!OpenLockFile(file_, handle_)) return false;
   const FileLock lock(Handle(handle_));
   if (!lock.locked()) return false;
   std::optional<std::string> text;
